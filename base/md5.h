@@ -1,0 +1,14 @@
+// MD5 digest (served by the platform's crypto library).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace base {
+
+std::array<uint8_t, 16> Md5(std::span<const uint8_t> data);
+std::array<uint8_t, 16> Md5(std::string_view text);
+
+}  // namespace base
