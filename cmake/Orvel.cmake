@@ -65,3 +65,13 @@ function(orvel_benchmark name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY ORVEL_BENCHMARK_TARGETS ${name})
 endfunction()
+
+# orvel_add_subdirs(a b/c ...): adds each listed folder that exists, so an
+# area's folders can be filled by different people without touching this list.
+function(orvel_add_subdirs)
+  foreach(d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
