@@ -1,9 +1,12 @@
 #include "dsp/delay/orvel_vibrato.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "base/format.h"
+#include "dsp/interp/hermite_sse2.h"
 
 namespace dsp::delay {
 namespace {
@@ -119,37 +122,72 @@ void OrvelVibrato32::ProcessBlock(const float* input, float* output, int64_t cou
   position_ = position;
 }
 
+// Both lines in SSE2 lanes (lane 0 = a, lane 1 = b). Every lane operation is
+// the twin of the scalar one in sweep and readWrite, so each lane's results
+// equal the line's own ProcessSample results bit for bit.
 void OrvelVibrato32::ProcessBlockPair(OrvelVibrato32& a, const float* inputA, float* outputA,
                                       OrvelVibrato32& b, const float* inputB, float* outputB,
                                       int64_t count) {
   float* const cellsA = a.buffer_.data();
   float* const cellsB = b.buffer_.data();
   const int64_t spanA = a.size_, spanB = b.size_;
-  const double halfSpanA = static_cast<double>(spanA) * 0.5;
-  const double halfSpanB = static_cast<double>(spanB) * 0.5;
-  const double stepSineA = a.stepSine_, stepCosineA = a.stepCosine_;
-  const double stepSineB = b.stepSine_, stepCosineB = b.stepCosine_;
-  double sineA = a.sine_, cosineA = a.cosine_;
-  double sineB = b.sine_, cosineB = b.cosine_;
   int64_t positionA = a.position_, positionB = b.position_;
 
-  Tap tapsA[kChunk], tapsB[kChunk];
+  const __m128d stepSine = _mm_set_pd(b.stepSine_, a.stepSine_);
+  const __m128d stepCosine = _mm_set_pd(b.stepCosine_, a.stepCosine_);
+  const __m128d halfSpan =
+      _mm_set_pd(static_cast<double>(spanB) * 0.5, static_cast<double>(spanA) * 0.5);
+  __m128d sine = _mm_set_pd(b.sine_, a.sine_);
+  __m128d cosine = _mm_set_pd(b.cosine_, a.cosine_);
+
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d minusOne = _mm_set1_pd(-1.0);
+  const __m128d four = _mm_set1_pd(4.0);
+  const __m128d half = _mm_set1_pd(0.5);
+  // Adding 2^52 rounds a value in 0..2^51 to an integer, half to even, in the
+  // processor's rounding mode (as roundHalfEven does); the integer is then the
+  // low bits of the sum.
+  const __m128d roundBias = _mm_set1_pd(4503599627370496.0);
+  const __m128i roundBiasBits = _mm_set1_epi64x(0x4330000000000000);
+
+  alignas(16) int64_t r[kChunk][2];
+  alignas(16) double t[kChunk][2];
   for (int64_t done = 0; done < count; done += kChunk) {
     const int64_t m = std::min(kChunk, count - done);
     for (int64_t k = 0; k < m; ++k) {
-      tapsA[k] = sweep(sineA, cosineA, stepSineA, stepCosineA, halfSpanA);
-      tapsB[k] = sweep(sineB, cosineB, stepSineB, stepCosineB, halfSpanB);
+      const __m128d s = sine;
+      const __m128d c = cosine;
+      sine = _mm_sub_pd(_mm_mul_pd(s, stepCosine), _mm_mul_pd(c, stepSine));
+      cosine = _mm_add_pd(_mm_mul_pd(stepSine, s), _mm_mul_pd(stepCosine, c));
+      // The sine is never NaN, so min/max clamp exactly as the comparisons do.
+      const __m128d u = _mm_min_pd(_mm_max_pd(sine, minusOne), one);
+      const __m128d d = _mm_add_pd(four, _mm_mul_pd(_mm_sub_pd(one, u), halfSpan));
+      const __m128d biased = _mm_add_pd(_mm_sub_pd(d, half), roundBias);
+      const __m128d whole = _mm_sub_pd(biased, roundBias);
+      _mm_store_si128(reinterpret_cast<__m128i*>(r[k]),
+                      _mm_sub_epi64(_mm_castpd_si128(biased), roundBiasBits));
+      _mm_store_pd(t[k], _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(d, whole))));
     }
     for (int64_t k = 0; k < m; ++k) {
-      outputA[done + k] = readWrite(cellsA, spanA, positionA, tapsA[k], inputA[done + k]);
-      outputB[done + k] = readWrite(cellsB, spanB, positionB, tapsB[k], inputB[done + k]);
+      const float* pa = cellsA + readIndex(spanA, positionA, r[k][0]) - 4;
+      const float* pb = cellsB + readIndex(spanB, positionB, r[k][1]) - 4;
+      const __m128d xm1 = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(pa), _mm_load_ss(pb)));
+      const __m128d x0 = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(pa + 1), _mm_load_ss(pb + 1)));
+      const __m128d x1 = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(pa + 2), _mm_load_ss(pb + 2)));
+      const __m128d x2 = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(pa + 3), _mm_load_ss(pb + 3)));
+      const __m128 y = _mm_cvtpd_ps(interp::Hermite4Pair(_mm_load_pd(t[k]), xm1, x0, x1, x2));
+      // Inputs are read before outputs are written, so each may be in place.
+      write(cellsA, spanA, positionA, inputA[done + k]);
+      write(cellsB, spanB, positionB, inputB[done + k]);
+      outputA[done + k] = _mm_cvtss_f32(y);
+      outputB[done + k] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 1));
     }
   }
-  a.sine_ = sineA;
-  a.cosine_ = cosineA;
+  _mm_storel_pd(&a.sine_, sine);
+  _mm_storeh_pd(&b.sine_, sine);
+  _mm_storel_pd(&a.cosine_, cosine);
+  _mm_storeh_pd(&b.cosine_, cosine);
   a.position_ = positionA;
-  b.sine_ = sineB;
-  b.cosine_ = cosineB;
   b.position_ = positionB;
 }
 

@@ -61,8 +61,9 @@ class OrvelVibrato32 {
   void ProcessBlock(const float* input, float* output, int64_t count);
 
   // ProcessBlock on two lines (left and right) in one pass, bit for bit the
-  // same as running each alone; the two oscillators' recurrences overlap
-  // instead of running back to back. Each input may be its own output; no
+  // same as running each alone: the two lines share SSE2 lanes, so their
+  // oscillator recurrences and interpolations run side by side instead of
+  // back to back. Each input may be its own output; no
   // other arrays may overlap, and a and b are two different lines. [audio thread]
   static void ProcessBlockPair(OrvelVibrato32& a, const float* inputA, float* outputA,
                                OrvelVibrato32& b, const float* inputB, float* outputB,
@@ -98,6 +99,8 @@ class OrvelVibrato32 {
 
   static Tap sweep(double& sine, double& cosine, double stepSine, double stepCosine,
                    double halfSpan);
+  static int64_t readIndex(int64_t span, int64_t position, int64_t r);
+  static void write(float* cells, int64_t span, int64_t& position, float input);
   static float readWrite(float* cells, int64_t span, int64_t& position, Tap tap, float input);
 
   std::vector<float> buffer_;
@@ -110,8 +113,8 @@ class OrvelVibrato32 {
 };
 
 // Every operation below is ordered and rounded as it stands so that the output
-// is reproducible bit for bit; do not regroup. ProcessSample and the block
-// paths share these two steps, which keeps them identical.
+// is reproducible bit for bit; do not regroup. ProcessSample and ProcessBlock
+// share these steps; ProcessBlockPair runs their lane-wise SSE2 twins.
 
 // Advances the oscillator by one rotation and turns its sine into the read
 // offset d = 4 + (1 - u) * N/2, split at round-half-even(d - 0.5).
@@ -133,19 +136,20 @@ inline OrvelVibrato32::Tap OrvelVibrato32::sweep(double& sine, double& cosine, d
   return {r, static_cast<float>(d - static_cast<double>(r))};
 }
 
-// Reads the sample r + t cells behind the write index, then writes input.
-inline float OrvelVibrato32::readWrite(float* cells, int64_t span, int64_t& position, Tap tap,
-                                       float input) {
-  // Fold the read index into the ring. Written as selects rather than jumps:
-  // which way it goes changes with the sweep and the write index, so a branch
-  // would mispredict. The two folds exclude each other (a folded index is >= 4).
-  int64_t i = tap.r + position;
+// The index one past the four cells to read for offset r. The folds are
+// selects rather than jumps: which way they go changes with the sweep and the
+// write index, so a branch would mispredict. They exclude each other (a
+// folded index is >= 4).
+inline int64_t OrvelVibrato32::readIndex(int64_t span, int64_t position, int64_t r) {
+  int64_t i = r + position;
   i -= i >= span + 8 ? span + 4 : 0;
   i += i < 4 ? span + 4 : 0;
-  const double y =
-      interp::Hermite4(tap.t, cells[i - 4], cells[i - 3], cells[i - 2], cells[i - 1]);
+  return i;
+}
 
-  // Write after the read: the cell at position still holds the oldest sample.
+// Stores input at the write index and advances it, refreshing the mirror
+// cells at the wrap.
+inline void OrvelVibrato32::write(float* cells, int64_t span, int64_t& position, float input) {
   cells[position] = input;
   ++position;
   if (position == span + 8) {
@@ -155,6 +159,16 @@ inline float OrvelVibrato32::readWrite(float* cells, int64_t span, int64_t& posi
     cells[3] = cells[span + 7];
     position = orvelVibratoOverlap;
   }
+}
+
+// Reads the sample r + t cells behind the write index, then writes input.
+// Write after the read: the cell at position still holds the oldest sample.
+inline float OrvelVibrato32::readWrite(float* cells, int64_t span, int64_t& position, Tap tap,
+                                       float input) {
+  const int64_t i = readIndex(span, position, tap.r);
+  const double y =
+      interp::Hermite4(tap.t, cells[i - 4], cells[i - 3], cells[i - 2], cells[i - 1]);
+  write(cells, span, position, input);
   return static_cast<float>(y);
 }
 

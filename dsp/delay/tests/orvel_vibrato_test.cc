@@ -388,26 +388,49 @@ TEST(OrvelVibrato32, ProcessBlockMatchesProcessSample) {
 }
 
 TEST(OrvelVibrato32, ProcessBlockPairMatchesEachLineAlone) {
-  auto refA = newLine(3000), refB = newLine(3000);
-  auto a = newLine(3000), b = newLine(3000);
-  // Different spans and speeds, so the two rings wrap at different times.
-  ASSERT_FALSE(refA->Configure(48000, 0.05, 0.2));
-  ASSERT_FALSE(a->Configure(48000, 0.05, 0.2));
-  ASSERT_FALSE(refB->Configure(48000, 0.4, 17));
-  ASSERT_FALSE(b->Configure(48000, 0.4, 17));
-  std::mt19937 rng(4);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  for (int round = 0; round < 4; ++round) {
-    for (int64_t piece : kPieces) {
-      std::vector<float> inA(static_cast<size_t>(piece)), inB(inA.size());
-      for (float& x : inA) x = dist(rng);
-      for (float& x : inB) x = dist(rng);
-      std::vector<float> outA = inA, outB(inB.size());
-      OrvelVibrato32::ProcessBlockPair(*a, outA.data(), outA.data(), *b, inB.data(), outB.data(), piece);
-      for (int64_t k = 0; k < piece; ++k) {
-        ASSERT_EQ(outA[k], refA->ProcessSample(inA[k])) << "piece " << piece << " sample " << k;
-        ASSERT_EQ(outB[k], refB->ProcessSample(inB[k])) << "piece " << piece << " sample " << k;
+  struct Settings {
+    double rate, depth, speed;
+  };
+  struct Case {
+    Settings a, b;
+  };
+  // Different spans and speeds, so the two rings wrap at different times; full
+  // depth reaches both ends of the sweep; span 0 reads at a fixed offset.
+  const Case cases[] = {
+      {{48000, 0.05, 0.2}, {48000, 0.4, 17}},
+      {{48000, 1, 300}, {44100, 0, 5}},
+      {{44100, 0.0151, 2000}, {48000, 1, 1000}},
+  };
+  for (const Case& c : cases) {
+    auto refA = newLine(12000), refB = newLine(12000);
+    auto a = newLine(12000), b = newLine(12000);
+    ASSERT_FALSE(refA->Configure(c.a.rate, c.a.depth, c.a.speed));
+    ASSERT_FALSE(a->Configure(c.a.rate, c.a.depth, c.a.speed));
+    ASSERT_FALSE(refB->Configure(c.b.rate, c.b.depth, c.b.speed));
+    ASSERT_FALSE(b->Configure(c.b.rate, c.b.depth, c.b.speed));
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int round = 0; round < 12; ++round) {
+      for (int64_t piece : kPieces) {
+        std::vector<float> inA(static_cast<size_t>(piece)), inB(inA.size());
+        for (float& x : inA) x = dist(rng);
+        for (float& x : inB) x = dist(rng);
+        // a in place, b into its own buffer.
+        std::vector<float> outA = inA, outB(inB.size() + 1, 55.0f);
+        OrvelVibrato32::ProcessBlockPair(*a, outA.data(), outA.data(), *b, inB.data(), outB.data(),
+                                         piece);
+        for (int64_t k = 0; k < piece; ++k) {
+          ASSERT_EQ(outA[k], refA->ProcessSample(inA[k])) << "piece " << piece << " sample " << k;
+          ASSERT_EQ(outB[k], refB->ProcessSample(inB[k])) << "piece " << piece << " sample " << k;
+        }
+        ASSERT_EQ(outB[inB.size()], 55.0f);
       }
+    }
+    // The pair path leaves each line's state where the single path would.
+    for (int k = 0; k < 3000; ++k) {
+      const float x = dist(rng);
+      ASSERT_EQ(a->ProcessSample(x), refA->ProcessSample(x)) << "after the pair, sample " << k;
+      ASSERT_EQ(b->ProcessSample(-x), refB->ProcessSample(-x)) << "after the pair, sample " << k;
     }
   }
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
+#include "dsp/interp/hermite_sse2.h"
+
 namespace dsp::interp {
 namespace {
 
@@ -37,6 +42,29 @@ TEST(Hermite4, MidpointIsTheFourTapHalfBandFilter) {
   // At t = 0.5 the polynomial is (-xm1 + 9 x0 + 9 x1 - x2) / 16.
   const double xm1 = 0.31, x0 = -0.77, x1 = 0.58, x2 = 0.12;
   EXPECT_NEAR(Hermite4(0.5, xm1, x0, x1, x2), (-xm1 + 9 * x0 + 9 * x1 - x2) / 16, 1e-15);
+}
+
+TEST(Hermite4Pair, EachLaneMatchesHermite4BitForBit) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> sample(-1.0, 1.0), fraction(0.0, 1.0);
+  for (int k = 0; k < 100000; ++k) {
+    double t[2], xm1[2], x0[2], x1[2], x2[2];
+    for (int lane = 0; lane < 2; ++lane) {
+      // Fractions as the delay line makes them: 32-bit values, 0 and 1 included.
+      t[lane] = k % 97 == 0 ? 0.0 : k % 89 == 0 ? 1.0 : static_cast<float>(fraction(rng));
+      xm1[lane] = static_cast<float>(sample(rng));
+      x0[lane] = static_cast<float>(sample(rng));
+      x1[lane] = static_cast<float>(sample(rng));
+      x2[lane] = static_cast<float>(sample(rng));
+    }
+    double got[2];
+    _mm_storeu_pd(got, Hermite4Pair(_mm_loadu_pd(t), _mm_loadu_pd(xm1), _mm_loadu_pd(x0),
+                                    _mm_loadu_pd(x1), _mm_loadu_pd(x2)));
+    for (int lane = 0; lane < 2; ++lane) {
+      const double want = Hermite4(t[lane], xm1[lane], x0[lane], x1[lane], x2[lane]);
+      ASSERT_EQ(std::memcmp(&got[lane], &want, sizeof want), 0) << "case " << k << " lane " << lane;
+    }
+  }
 }
 
 }  // namespace
