@@ -6,7 +6,7 @@
 namespace vectormath::cpu {
 namespace {
 
-TEST(SIMDLevel, ValuesAndText) {
+TEST(VectorMathSIMDLevel, ValuesAndText) {
   EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kGeneric), 0);
   EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kSSE2), 1);
   EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kAVX2), 3);
@@ -16,7 +16,7 @@ TEST(SIMDLevel, ValuesAndText) {
   EXPECT_EQ(String(static_cast<SIMDLevel>(2)), "SIMDLevel(2)");
 }
 
-TEST(Features, AgreeWithTheCompilersView) {
+TEST(VectorMathFeatures, AgreeWithTheCompilersView) {
   // Every x86-64 processor has SSE2; the generic form runs anywhere.
   EXPECT_TRUE(Supports(SIMDLevel::kGeneric));
   EXPECT_TRUE(Supports(SIMDLevel::kSSE2));

@@ -13,7 +13,7 @@ namespace {
 
 double constantSum(std::span<const double>) { return 42; }
 
-TEST(OpRegistry, RegisterAppendsCopiesWithoutChecking) {
+TEST(VectorMathOpRegistry, RegisterAppendsCopiesWithoutChecking) {
   OpRegistry r;
   EXPECT_TRUE(r.Entries().empty());
   EXPECT_FALSE(r.Sorted());
@@ -39,7 +39,7 @@ TEST(OpRegistry, RegisterAppendsCopiesWithoutChecking) {
 
 // The module's start-up order: avx2, sse2, generic. Calling again changes
 // nothing, and nothing runs a kernel, so this holds on any processor.
-TEST(Global, HoldsTheThreeFormsInStartUpOrder) {
+TEST(VectorMathGlobalRegistry, HoldsTheThreeFormsInStartUpOrder) {
   avx2::Init();
   sse2::Init();
   generic::Init();

@@ -12,7 +12,7 @@ namespace {
 
 using vectormath::cpu::SIMDLevel;
 
-TEST(OpRegistry, RegisterAppendsCopiesWithoutChecking) {
+TEST(BiquadOpRegistry, RegisterAppendsCopiesWithoutChecking) {
   OpRegistry r;
   EXPECT_TRUE(r.Entries().empty());
   OpEntry e{"k", SIMDLevel::kSSE2, 3, generic::processBlock};
@@ -30,7 +30,7 @@ TEST(OpRegistry, RegisterAppendsCopiesWithoutChecking) {
 
 // Start-up order avx2, sse2, generic; registering runs no kernel and looks at
 // no processor feature. A second call of an Init adds nothing.
-TEST(Global, HoldsTheThreeKernelsInStartUpOrder) {
+TEST(BiquadGlobalRegistry, HoldsTheThreeKernelsInStartUpOrder) {
   avx2::Init();
   sse2::Init();
   generic::Init();
