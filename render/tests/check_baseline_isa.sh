@@ -75,7 +75,7 @@ for f in "${files[@]}"; do
       skip = (member ~ exclude_re)
       next
     }
-    /^[0-9a-f]+ <.*>:$/ { fn = $2; next }
+    /^[0-9a-f]+ <.*>:$/ { fn = $2; sub(/:$/, "", fn); next }
     /^ *[0-9a-f]+:\t/ {
       if (skip) next
       line = $0; sub(/^ *[0-9a-f]+:\t/, "", line)
