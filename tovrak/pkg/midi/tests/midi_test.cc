@@ -1,0 +1,125 @@
+#include "tovrak/pkg/midi/midi.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrak::midi {
+namespace {
+
+Event at(int32_t offset, uint8_t note) { return NewNoteOn(0, note, 100, offset); }
+
+TEST(EventQueueTest, KeepsOffsetOrderAndArrivalOrderForTies) {
+  EventQueue q;
+  q.Add(at(5, 1));
+  q.Add(at(2, 2));
+  q.Add(at(5, 3));
+  q.Add(at(0, 4));
+  std::vector<Event> out;
+  q.AppendAllEvents(out);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].Data1, 4);
+  EXPECT_EQ(out[1].Data1, 2);
+  EXPECT_EQ(out[2].Data1, 1);
+  EXPECT_EQ(out[3].Data1, 3);
+}
+
+TEST(EventQueueTest, ClearKeepsRoomAndGrowthIsKept) {
+  EventQueue q;
+  EXPECT_GE(q.capacity(), defaultQueueCapacity);
+  for (int i = 0; i < 300; ++i) q.Add(at(i, 1));
+  size_t grown = q.capacity();
+  EXPECT_GE(grown, 300u);
+  q.Clear();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(q.capacity(), grown);
+}
+
+TEST(EventQueueTest, OffsetAndRemoveProcessed) {
+  EventQueue q;
+  q.Add(at(1, 1));
+  q.Add(at(10, 2));
+  q.OffsetEvents(5);
+  q.RemoveProcessedEvents(10);
+  std::vector<Event> out;
+  q.AppendAllEvents(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].Offset, 5);
+}
+
+TEST(EventBufferTest, ReserveOutputNeverShrinks) {
+  EventBuffer b;
+  b.ReserveOutputEvents(500);
+  EXPECT_GE(b.Output().capacity(), 500u);
+  size_t room = b.Output().capacity();
+  b.ReserveOutputEvents(10);
+  EXPECT_EQ(b.Output().capacity(), room);
+}
+
+TEST(EventBufferTest, QueuesAreSeparate) {
+  EventBuffer b;
+  b.AddInputEvent(at(3, 60));
+  b.Output().Add(at(1, 61));
+  std::vector<Event> out;
+  b.AppendOutputEvents(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].Data1, 61);
+  b.ClearAll();
+  EXPECT_TRUE(b.Input().IsEmpty());
+  EXPECT_TRUE(b.Output().IsEmpty());
+}
+
+TEST(EventTest, StringByType) {
+  struct Case {
+    Event e;
+    std::string want;
+  };
+  Event cc;
+  cc.Type = EventTypeControlChange;
+  cc.Channel = 2;
+  cc.Data1 = 7;
+  cc.Data2 = 90;
+  Event sysex;
+  sysex.Type = EventTypeSystemExclusive;
+  sysex.SysEx = {1, 2, 3};
+  Event unknown;
+  unknown.Type = EventType(20);
+  Event bend;
+  bend.Type = EventTypePitchBend;
+  bend.Bend = -200;
+  bend.Offset = 9;
+  Event clock;
+  clock.Type = EventTypeClock;
+  const Case cases[] = {
+      {NewNoteOn(0, 60, 100, 5), "NoteOn{ch:0, note:60, vel:100, offset:5}"},
+      {cc, "ControlChange{ch:2, ctrl:7, val:90, offset:0}"},
+      {sysex, "SysEx{bytes:3, offset:0}"},
+      {unknown, "EventType(20){offset:0}"},
+      {bend, "PitchBend{ch:0, val:-200, offset:9}"},
+      {clock, "Clock{offset:0}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.e.String(), c.want);
+}
+
+TEST(EventTest, NoteAndVelocityOnlyWhereTheyMeanSomething) {
+  Event cc;
+  cc.Type = EventTypeControlChange;
+  cc.Data1 = 7;
+  cc.Data2 = 9;
+  EXPECT_EQ(cc.Note(), 0);
+  EXPECT_EQ(cc.Velocity(), 0);
+  Event pp;
+  pp.Type = EventTypePolyPressure;
+  pp.Data1 = 60;
+  pp.Data2 = 33;
+  EXPECT_EQ(pp.Note(), 60);
+  EXPECT_EQ(pp.Velocity(), 0);
+  Event off;
+  off.Type = EventTypeNoteOff;
+  off.Data1 = 61;
+  off.Data2 = 20;
+  EXPECT_EQ(off.Note(), 61);
+  EXPECT_EQ(off.Velocity(), 20);
+  EXPECT_EQ(off.ShiftOffset(-3).Offset, -3);
+}
+
+}  // namespace
+}  // namespace tovrak::midi

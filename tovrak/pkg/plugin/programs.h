@@ -1,0 +1,33 @@
+// The factory programs of an instance: the list read once at creation and
+// the "Program" list parameter that selects among them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "base/error.h"
+#include "tovrak/pkg/framework/param/param.h"
+#include "tovrak/pkg/plugin/processor.h"
+
+namespace tovrak::plugin {
+
+// Bit 31 of the selection word: processing is switched on. Bits 0 to 30 hold
+// the pending program index plus 1, or 0.
+inline constexpr int32_t programsRunning = INT32_MIN;
+
+struct factoryPrograms {
+  FactoryProgramList list;  // with its own copy of the names
+  param::ParameterPtr parameter;
+  std::function<void(int32_t index)> apply;
+  std::atomic<int32_t> selection{0};
+};
+
+// Reads the provider's list, checks it, and registers the "Program" parameter
+// after the processor's own parameters.
+std::pair<std::unique_ptr<factoryPrograms>, base::Error> newFactoryPrograms(FactoryProgramProvider& provider,
+                                                                            param::Registry* registry);
+
+}  // namespace tovrak::plugin
