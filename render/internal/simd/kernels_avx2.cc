@@ -21,7 +21,8 @@ inline uint8_t blend8(uint32_t d, uint32_t s, uint32_t w) {
 }
 
 inline __m256i mul16(__m256i x, __m256i w) {
-  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, w), _mm256_set1_epi16(128));
+  const __m256i bias128W = _mm256_set1_epi16(128);
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, w), bias128W);
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
@@ -128,25 +129,25 @@ void blendSolidHspanRGBAAVX2Asm(uint8_t* dst, const uint8_t* covers, uint32_t pa
 
 // One pixel per step with the four lanes in one register.
 void compSrcOverPlainStraightHspanRGBAAVX2Asm(uint8_t* dst, const double* s, const double* f, int64_t count) {
-  const __m256d k255 = _mm256_set1_pd(255.0);
-  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d compF255 = _mm256_set1_pd(255.0);
+  const __m256d compF1 = _mm256_set1_pd(1.0);
   const __m256d zero = _mm256_setzero_pd();
-  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d compFHalf = _mm256_set1_pd(0.5);
   const __m256d sv = _mm256_loadu_pd(s);
   const __m256d fv = _mm256_loadu_pd(f);
   for (int64_t i = 0; i < count; ++i) {
     uint8_t* p = dst + 4 * i;
     uint32_t px;
     std::memcpy(&px, p, 4);
-    __m256d v = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(px)))), k255);
+    __m256d v = _mm256_div_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(px)))), compF255);
     // Colour lanes times the pixel's alpha; lane 3 times 1.
-    v = _mm256_mul_pd(v, _mm256_blend_pd(_mm256_permute4x64_pd(v, 0xFF), one, 0x8));
+    v = _mm256_mul_pd(v, _mm256_blend_pd(_mm256_permute4x64_pd(v, 0xFF), compF1, 0x8));
     // A multiply, then an add: no fused form.
     __m256d t = _mm256_add_pd(_mm256_mul_pd(v, fv), sv);
-    t = _mm256_div_pd(t, _mm256_blend_pd(_mm256_permute4x64_pd(t, 0xFF), one, 0x8));
+    t = _mm256_div_pd(t, _mm256_blend_pd(_mm256_permute4x64_pd(t, 0xFF), compF1, 0x8));
     // min keeps its second operand for a NaN, so a NaN lane becomes 1.
-    t = _mm256_max_pd(_mm256_min_pd(t, one), zero);
-    t = _mm256_add_pd(_mm256_mul_pd(t, k255), half);
+    t = _mm256_max_pd(_mm256_min_pd(t, compF1), zero);
+    t = _mm256_add_pd(_mm256_mul_pd(t, compF255), compFHalf);
     __m128i iv = _mm256_cvttpd_epi32(t);
     iv = _mm_packus_epi16(_mm_packs_epi32(iv, iv), _mm_setzero_si128());
     px = static_cast<uint32_t>(_mm_cvtsi128_si32(iv));

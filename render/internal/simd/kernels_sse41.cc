@@ -33,7 +33,8 @@ inline void blendPixel(uint8_t* d, const uint8_t* s, uint32_t w) {
 }
 
 inline __m128i mul16(__m128i x, __m128i w) {
-  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, w), _mm_set1_epi16(128));
+  const __m128i bias128W = _mm_set1_epi16(128);
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, w), bias128W);
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
@@ -89,15 +90,16 @@ void rgb24ToGrayU8SSE41Asm(uint8_t* dst, const uint8_t* src, int64_t blocks) {
 }
 
 void blendColorHspanRGBASSE41Asm(uint8_t* dst, const uint8_t* src, const uint8_t* covers, int64_t count) {
+  // The alpha lanes, and 255 in them (aByteFF16 widened to 16-bit lanes).
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-  const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  const __m128i aByteFF16 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
   int64_t i = 0;
   for (; i + 2 <= count; i += 2) {
     __m128i d = load2px(dst + 4 * i);
     __m128i s = load2px(src + 4 * i);
     __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
     __m128i w = mul16(sa, covers2(covers + i));
-    s = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), alpha255);  // alpha moves towards 255
+    s = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), aByteFF16);  // alpha moves towards 255
     store2px(dst + 4 * i, blend16(d, s, w));
   }
   if (i < count) {
@@ -160,8 +162,8 @@ void compSrcOverHspanRGBASSE41Asm(uint8_t* dst, uint32_t pattern, uint32_t a, in
 }
 
 void premultiplyRGBASSE41Asm(uint8_t* buf, int64_t count) {
-  const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-  const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+  const __m128i alphaMaskPremul = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  const __m128i rgbMaskPremul = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
   const __m128i zero = _mm_setzero_si128();
   int64_t i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -169,8 +171,8 @@ void premultiplyRGBASSE41Asm(uint8_t* buf, int64_t count) {
     __m128i lo = _mm_unpacklo_epi8(v, zero);
     __m128i hi = _mm_unpackhi_epi8(v, zero);
     // Weight: the pixel's alpha on its colour lanes, 255 on its alpha lane.
-    __m128i wlo = _mm_or_si128(_mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF), colourLanes), keepAlpha);
-    __m128i whi = _mm_or_si128(_mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xFF), 0xFF), colourLanes), keepAlpha);
+    __m128i wlo = _mm_or_si128(_mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xFF), 0xFF), rgbMaskPremul), alphaMaskPremul);
+    __m128i whi = _mm_or_si128(_mm_and_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xFF), 0xFF), rgbMaskPremul), alphaMaskPremul);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + 4 * i), _mm_packus_epi16(mul16(lo, wlo), mul16(hi, whi)));
   }
   for (; i < count; ++i) {

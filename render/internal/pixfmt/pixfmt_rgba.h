@@ -1,0 +1,514 @@
+// The RGBA8 alpha-blend pixel format: which pixels of a 4-byte-per-pixel
+// surface a request touches, clipped once more against the surface, with
+// whole runs sent to the span kernels where the blender allows it. How one
+// pixel is blended is the blender's business.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+#include "render/internal/buffer/rendering_buffer.h"
+#include "render/internal/color/rgba8.h"
+#include "render/internal/order/order.h"
+#include "render/internal/pixfmt/blender/rgba8_blenders.h"
+#include "render/internal/renderer/pixel_format.h"
+#include "render/internal/simd/simd.h"
+
+namespace render::pixfmt {
+
+inline constexpr int CoverNone = 0;
+inline constexpr int CoverFull = 255;
+inline constexpr int CoverShift = 8;
+inline constexpr int SpanExtraTail = 256;
+inline constexpr int pixWidth16 = 8;
+
+// A run of n elements at position p clipped to an axis of size s: it starts
+// at p0, skips the first k elements of its lists and keeps n of them.
+struct clippedSpan {
+  int64_t p0;
+  int64_t k;  // saturated at INT64_MAX; only compared with list sizes
+  int64_t n;
+};
+
+// False when nothing of the run lies on the axis.
+inline bool clipSpan(int64_t p, int64_t n, int64_t s, clippedSpan* out) {
+  using i128 = __int128;
+  if (s <= 0 || p >= s || n <= 0 || i128{p} + n <= 0) return false;
+  int64_t p0 = std::max<int64_t>(p, 0);
+  i128 k = i128{p0} - p;
+  out->p0 = p0;
+  out->k = k > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(k);
+  out->n = i128{p} + n > s ? s - p0 : static_cast<int64_t>(n - k);
+  return true;
+}
+
+template <class CS, class Blender>
+class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
+  static_assert(std::is_same_v<color::RGBA8<CS>, renderer::PixelFormat::Color>,
+                "the pixel format interface is over linear RGBA8 colours");
+
+ public:
+  using Color = renderer::PixelFormat::Color;
+  using ColorSpan = std::span<const Color>;
+  using CoverSpan = std::span<const uint8_t>;
+
+  // The buffer is shared with other formats and must outlive this one.
+  explicit PixFmtAlphaBlendRGBA(buffer::RenderingBuffer<uint8_t>& rbuf) : rbuf_(&rbuf) {}
+
+  int64_t Width() const override { return rbuf_->Width(); }
+  int64_t Height() const override { return rbuf_->Height(); }
+  int PixWidth() const override { return 4; }
+
+  Color Pixel(int64_t x, int64_t y) const override {
+    if (!InBounds(x, y)) return {};
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if (!InRow(row, x)) return {};
+    return blender_.GetPlain(PixelAt(row, x));
+  }
+  Color GetPixel(int64_t x, int64_t y) const { return Pixel(x, y); }
+
+  void CopyPixel(int64_t x, int64_t y, Color c) override {
+    if (!InBounds(x, y)) return;
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if (InRow(row, x)) blender_.SetPlain(PixelAt(row, x), c.R, c.G, c.B, c.A);
+  }
+
+  void BlendPixel(int64_t x, int64_t y, Color c, uint8_t cover) override {
+    if (!InBounds(x, y) || c.A == 0) return;
+    if (c.A == 255 && cover == 255) {
+      CopyPixel(x, y, c);
+      return;
+    }
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if (InRow(row, x)) blender_.BlendPix(PixelAt(row, x), c.R, c.G, c.B, c.A, cover);
+  }
+
+  void CopyHline(int64_t x, int64_t y, int64_t len, Color c) override {
+    if (y < 0 || y >= Height() || len <= 0) return;
+    clippedSpan s;
+    if (!clipSpan(x, len, Width(), &s)) return;
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if constexpr (blender::RawRGBAOrder<Blender>) {
+      uint8_t px[4];
+      px[Blender::IdxR()] = c.R;
+      px[Blender::IdxG()] = c.G;
+      px[Blender::IdxB()] = c.B;
+      px[Blender::IdxA()] = c.A;
+      // The fill clamps the run to the row, so a short row is never overrun.
+      if (static_cast<uint64_t>(s.p0) < row.size() / 4) {
+        simd::FillRGBA(row.subspan(static_cast<size_t>(4 * s.p0)), px[0], px[1], px[2], px[3], s.n);
+      }
+    } else {
+      for (int64_t i = 0; i < s.n; ++i) {
+        if (InRow(row, s.p0 + i)) blender_.SetPlain(PixelAt(row, s.p0 + i), c.R, c.G, c.B, c.A);
+      }
+    }
+  }
+
+  void BlendHline(int64_t x, int64_t y, int64_t len, Color c, uint8_t cover) override {
+    if (y < 0 || y >= Height() || len <= 0 || c.A == 0) return;
+    clippedSpan s;
+    if (!clipSpan(x, len, Width(), &s)) return;
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if constexpr (blender::RGBAFastBlender<Blender>) {
+      if (FastPathEnabled() && RunFits(row, s.p0, s.n)) {
+        if constexpr (kOrder0123) {
+          simd::BlendHlineRGBA(row.subspan(static_cast<size_t>(4 * s.p0)), c.R, c.G, c.B, c.A, cover, s.n,
+                               kPremulSrc);
+        } else if (c.A == 255 && cover == 255) {
+          for (int64_t i = 0; i < s.n; ++i) Store(row, s.p0 + i, c.R, c.G, c.B, 255);
+        } else if constexpr (kPremulSrc) {
+          blendHlinePre(row, s.p0, s.n, c, cover);
+        } else {
+          blendHlinePlain(row, s.p0, s.n, c, cover);
+        }
+        return;
+      }
+    }
+    for (int64_t i = 0; i < s.n; ++i) {
+      if (InRow(row, s.p0 + i)) blender_.BlendPix(PixelAt(row, s.p0 + i), c.R, c.G, c.B, c.A, cover);
+    }
+  }
+
+  void BlendSolidHspan(int64_t x, int64_t y, int64_t len, Color c, CoverSpan covers) override {
+    if (y < 0 || y >= Height() || len <= 0 || c.A == 0) return;
+    clippedSpan s;
+    if (!clipSpan(x, len, Width(), &s)) return;
+    const bool hasCovers = covers.data() != nullptr;
+    int64_t n = s.n;
+    if (hasCovers) {
+      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
+      covers = covers.subspan(static_cast<size_t>(s.k));
+      n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
+      if (n < 1) return;
+    }
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    if constexpr (blender::RGBAFastBlender<Blender>) {
+      if (FastPathEnabled() && RunFits(row, s.p0, n)) {
+        if (kOrder0123 && hasCovers) {
+          simd::BlendSolidHspanRGBA(row.subspan(static_cast<size_t>(4 * s.p0)), covers.first(static_cast<size_t>(n)),
+                                    c.R, c.G, c.B, c.A, kPremulSrc);
+        } else if constexpr (kPremulSrc) {
+          blendSolidHspanPre(row, s.p0, n, c, hasCovers ? covers : CoverSpan());
+        } else {
+          blendSolidHspanPlain(row, s.p0, n, c, hasCovers ? covers : CoverSpan());
+        }
+        return;
+      }
+    }
+    if (hasCovers) {
+      for (int64_t i = 0; i < n; ++i) {
+        uint8_t cv = covers[static_cast<size_t>(i)];
+        if (cv == 0) continue;
+        if (c.A == 255 && cv == 255) {
+          CopyPixel(s.p0 + i, y, c);
+        } else if (InRow(row, s.p0 + i)) {
+          blender_.BlendPix(PixelAt(row, s.p0 + i), c.R, c.G, c.B, c.A, cv);
+        }
+      }
+    } else if (c.A == 255) {
+      CopyHline(s.p0, y, n, c);
+    } else {
+      for (int64_t i = 0; i < n; ++i) {
+        if (InRow(row, s.p0 + i)) blender_.BlendPix(PixelAt(row, s.p0 + i), c.R, c.G, c.B, c.A, 255);
+      }
+    }
+  }
+
+  // The road every span of a scaled image takes: with covers, on the
+  // premultiplied format, the run goes to the span kernel, which gives the
+  // same bytes on every processor.
+  void BlendColorHspan(int64_t x, int64_t y, int64_t len, ColorSpan colors, CoverSpan covers,
+                       uint8_t cover) override {
+    if (y < 0 || y >= Height() || len <= 0 || colors.empty()) return;
+    clippedSpan s;
+    if (!clipSpan(x, len, Width(), &s)) return;
+    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
+    const bool hasCovers = covers.data() != nullptr;
+    if (hasCovers) {
+      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
+      covers = covers.subspan(static_cast<size_t>(s.k));
+    }
+    colors = colors.subspan(static_cast<size_t>(s.k));
+    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()));
+    if (hasCovers) n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
+    if (n <= 0) return;
+    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
+    auto coverAt = [&](int64_t i) -> uint8_t {
+      return hasCovers && static_cast<uint64_t>(i) < covers.size() ? covers[static_cast<size_t>(i)] : cover;
+    };
+    if constexpr (blender::RGBAFastBlender<Blender>) {
+      if (FastPathEnabled() && RunFits(row, s.p0, n)) {
+        if (kOrder0123 && hasCovers) {
+          std::span<const uint8_t> src(reinterpret_cast<const uint8_t*>(colors.data()), static_cast<size_t>(4 * n));
+          simd::BlendColorHspanRGBA(row.subspan(static_cast<size_t>(4 * s.p0)), src,
+                                    covers.first(static_cast<size_t>(n)), n, kPremulSrc);
+          return;
+        }
+        for (int64_t i = 0; i < n; ++i) {
+          BlendFastPixel(PixelAt(row, s.p0 + i), colors[static_cast<size_t>(i)], coverAt(i));
+        }
+        return;
+      }
+    }
+    for (int64_t i = 0; i < n; ++i) {
+      const Color& c = colors[static_cast<size_t>(i)];
+      if (c.A == 0) continue;
+      BlendPixel(s.p0 + i, y, c, coverAt(i));
+    }
+  }
+
+  void CopyColorHspan(int64_t x, int64_t y, int64_t len, ColorSpan colors) override {
+    if (y < 0 || y >= Height()) return;
+    clippedSpan s;
+    if (!clipSpan(x, len, Width(), &s)) return;
+    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
+    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()) - s.k);
+    for (int64_t i = 0; i < n; ++i) CopyPixel(s.p0 + i, y, colors[static_cast<size_t>(s.k + i)]);
+  }
+
+  void BlendVline(int64_t x, int64_t y, int64_t len, Color c, uint8_t cover) override {
+    if (x < 0 || x >= Width() || c.A == 0) return;
+    clippedSpan s;
+    if (!clipSpan(y, len, Height(), &s)) return;
+    for (int64_t i = 0; i < s.n; ++i) BlendPixel(x, s.p0 + i, c, cover);
+  }
+
+  void CopyVline(int64_t x, int64_t y, int64_t len, Color c) override {
+    if (x < 0 || x >= Width()) return;
+    clippedSpan s;
+    if (!clipSpan(y, len, Height(), &s)) return;
+    for (int64_t i = 0; i < s.n; ++i) CopyPixel(x, s.p0 + i, c);
+  }
+
+  void BlendSolidVspan(int64_t x, int64_t y, int64_t len, Color c, CoverSpan covers) override {
+    if (x < 0 || x >= Width() || c.A == 0) return;
+    clippedSpan s;
+    if (!clipSpan(y, len, Height(), &s)) return;
+    if (covers.data() == nullptr) {
+      for (int64_t i = 0; i < s.n; ++i) BlendPixel(x, s.p0 + i, c, 255);
+      return;
+    }
+    if (static_cast<uint64_t>(s.k) >= covers.size()) return;
+    covers = covers.subspan(static_cast<size_t>(s.k));
+    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(covers.size()));
+    for (int64_t i = 0; i < n; ++i) {
+      uint8_t cv = covers[static_cast<size_t>(i)];
+      if (cv != 0) BlendPixel(x, s.p0 + i, c, cv);
+    }
+  }
+
+  void BlendColorVspan(int64_t x, int64_t y, int64_t len, ColorSpan colors, CoverSpan covers,
+                       uint8_t cover) override {
+    if (x < 0 || x >= Width() || colors.empty()) return;
+    clippedSpan s;
+    if (!clipSpan(y, len, Height(), &s)) return;
+    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
+    const bool hasCovers = covers.data() != nullptr;
+    int64_t n = s.n;
+    if (hasCovers) {
+      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
+      covers = covers.subspan(static_cast<size_t>(s.k));
+      n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
+    }
+    n = std::min<int64_t>(n, static_cast<int64_t>(colors.size()) - s.k);
+    for (int64_t i = 0; i < n; ++i) {
+      const Color& c = colors[static_cast<size_t>(s.k + i)];
+      if (c.A == 0) continue;
+      BlendPixel(x, s.p0 + i, c, hasCovers ? covers[static_cast<size_t>(i)] : cover);
+    }
+  }
+
+  void CopyColorVspan(int64_t x, int64_t y, int64_t len, ColorSpan colors) override {
+    if (x < 0 || x >= Width()) return;
+    clippedSpan s;
+    if (!clipSpan(y, len, Height(), &s)) return;
+    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
+    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()) - s.k);
+    for (int64_t i = 0; i < n; ++i) CopyPixel(x, s.p0 + i, colors[static_cast<size_t>(s.k + i)]);
+  }
+
+  // Bars cover x1..x2 by y1..y2 inclusive, cut to the surface.
+  void BlendBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c, uint8_t cover) override {
+    int64_t lo, len, ylo, yhi;
+    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
+    for (int64_t y = ylo; y <= yhi; ++y) BlendHline(lo, y, len, c, cover);
+  }
+
+  void CopyBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c) override {
+    int64_t lo, len, ylo, yhi;
+    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
+    for (int64_t y = ylo; y <= yhi; ++y) CopyHline(lo, y, len, c);
+  }
+
+  // Every pixel becomes c.
+  void Clear(Color c) override {
+    for (int64_t y = 0; y < Height(); ++y) CopyHline(0, y, Width(), c);
+  }
+
+  // c blended over every pixel at full cover.
+  void Fill(Color c) override {
+    for (int64_t y = 0; y < Height(); ++y) BlendHline(0, y, Width(), c, 255);
+  }
+
+ private:
+  static constexpr bool OrderIs0123() {
+    if constexpr (blender::RawRGBAOrder<Blender>) {
+      return Blender::IdxR() == 0 && Blender::IdxG() == 1 && Blender::IdxB() == 2 && Blender::IdxA() == 3;
+    } else {
+      return false;
+    }
+  }
+  static constexpr bool kOrder0123 = OrderIs0123();
+
+  static constexpr bool IsPremulSrc() {
+    if constexpr (blender::RGBAFastBlender<Blender>) {
+      return Blender::PremulSrc();
+    } else {
+      return false;
+    }
+  }
+  static constexpr bool kPremulSrc = IsPremulSrc();
+
+  bool FastPathEnabled() const {
+    if constexpr (blender::RGBAFastPathDisabler<Blender>) {
+      return !blender_.DisableRGBAFastPath();
+    } else {
+      return true;
+    }
+  }
+
+  bool InBounds(int64_t x, int64_t y) const { return x >= 0 && x < Width() && y >= 0 && y < Height(); }
+
+  // Whether the row holds the 4 bytes of pixel x.
+  static bool InRow(std::span<uint8_t> row, int64_t x) {
+    return x >= 0 && static_cast<uint64_t>(x) < row.size() / 4;
+  }
+  // Whether the row holds all of pixels x0 .. x0 + n - 1 (x0, n >= 0).
+  static bool RunFits(std::span<uint8_t> row, int64_t x0, int64_t n) {
+    return static_cast<uint64_t>(x0) + static_cast<uint64_t>(n) <= row.size() / 4;
+  }
+  static blender::PixelView PixelAt(std::span<uint8_t> row, int64_t x) {
+    return blender::PixelView(row.data() + 4 * x, 4);
+  }
+
+  static void Store(std::span<uint8_t> row, int64_t x, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* p = row.data() + 4 * x;
+    p[Blender::IdxR()] = r;
+    p[Blender::IdxG()] = g;
+    p[Blender::IdxB()] = b;
+    p[Blender::IdxA()] = a;
+  }
+
+  // d = s + d - d*a/255 on every channel, s premultiplied.
+  static void PrelerpPixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t& dr = p[Blender::IdxR()];
+    uint8_t& dg = p[Blender::IdxG()];
+    uint8_t& db = p[Blender::IdxB()];
+    uint8_t& da = p[Blender::IdxA()];
+    dr = static_cast<uint8_t>(r + dr - color::RGBA8Multiply(dr, a));
+    dg = static_cast<uint8_t>(g + dg - color::RGBA8Multiply(dg, a));
+    db = static_cast<uint8_t>(b + db - color::RGBA8Multiply(db, a));
+    da = static_cast<uint8_t>(a + da - color::RGBA8Multiply(da, a));
+  }
+
+  // Colour lerped towards s by alpha, alpha byte alpha + d - d*alpha/255.
+  static void LerpPixel(uint8_t* p, uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
+    uint8_t& dr = p[Blender::IdxR()];
+    uint8_t& dg = p[Blender::IdxG()];
+    uint8_t& db = p[Blender::IdxB()];
+    uint8_t& da = p[Blender::IdxA()];
+    dr = color::RGBA8Lerp(dr, r, alpha);
+    dg = color::RGBA8Lerp(dg, g, alpha);
+    db = color::RGBA8Lerp(db, b, alpha);
+    da = static_cast<uint8_t>(alpha + da - color::RGBA8Multiply(da, alpha));
+  }
+
+  // The per-pixel arithmetic of the fast route (the span kernel's, written
+  // for any channel order).
+  void BlendFastPixel(blender::PixelView p, const Color& c, uint8_t cover) const {
+    if (c.A == 0 || cover == 0) return;
+    uint8_t alpha = color::RGBA8Multiply(c.A, cover);
+    if constexpr (kPremulSrc) {
+      uint8_t r = color::RGBA8Multiply(c.R, cover);
+      uint8_t g = color::RGBA8Multiply(c.G, cover);
+      uint8_t b = color::RGBA8Multiply(c.B, cover);
+      if ((alpha | r | g | b) == 0) return;
+      PrelerpPixel(p.data(), r, g, b, alpha);
+    } else {
+      if (alpha == 0) return;
+      LerpPixel(p.data(), c.R, c.G, c.B, alpha);
+    }
+  }
+
+  static void blendSolidHspanPre(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, CoverSpan covers) {
+    uint8_t* p = row.data() + 4 * x0;
+    if (covers.data() == nullptr) {
+      for (int64_t i = 0; i < n; ++i, p += 4) PrelerpPixel(p, c.R, c.G, c.B, c.A);
+      return;
+    }
+    for (int64_t i = 0; i < n; ++i, p += 4) {
+      uint8_t cv = covers[static_cast<size_t>(i)];
+      if (cv == 0) continue;
+      if (cv == 255 && c.A == 255) {
+        Store(row, x0 + i, c.R, c.G, c.B, c.A);
+        continue;
+      }
+      uint8_t r = c.R, g = c.G, b = c.B, a = c.A;
+      if (cv < 255) {
+        r = color::RGBA8Multiply(r, cv);
+        g = color::RGBA8Multiply(g, cv);
+        b = color::RGBA8Multiply(b, cv);
+        a = color::RGBA8Multiply(a, cv);
+      }
+      if ((r | g | b | a) == 0) continue;
+      PrelerpPixel(p, r, g, b, a);
+    }
+  }
+
+  static void blendSolidHspanPlain(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, CoverSpan covers) {
+    uint8_t* p = row.data() + 4 * x0;
+    if (covers.data() == nullptr) {
+      for (int64_t i = 0; i < n; ++i, p += 4) LerpPixel(p, c.R, c.G, c.B, c.A);
+      return;
+    }
+    for (int64_t i = 0; i < n; ++i, p += 4) {
+      uint8_t cv = covers[static_cast<size_t>(i)];
+      if (cv == 0) continue;
+      if (cv == 255 && c.A == 255) {
+        Store(row, x0 + i, c.R, c.G, c.B, c.A);
+        continue;
+      }
+      uint8_t alpha = color::RGBA8Multiply(cv, c.A);
+      if (alpha == 0) continue;
+      LerpPixel(p, c.R, c.G, c.B, alpha);
+    }
+  }
+
+  static void blendHlinePre(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, uint8_t cover) {
+    uint8_t r = c.R, g = c.G, b = c.B, a = c.A;
+    if (cover < 255) {
+      r = color::RGBA8Multiply(r, cover);
+      g = color::RGBA8Multiply(g, cover);
+      b = color::RGBA8Multiply(b, cover);
+      a = color::RGBA8Multiply(a, cover);
+    }
+    if ((r | g | b | a) == 0) return;
+    uint8_t* p = row.data() + 4 * x0;
+    for (int64_t i = 0; i < n; ++i, p += 4) PrelerpPixel(p, r, g, b, a);
+  }
+
+  static void blendHlinePlain(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, uint8_t cover) {
+    uint8_t alpha = color::RGBA8Multiply(cover, c.A);
+    if (alpha == 0) return;
+    uint8_t* p = row.data() + 4 * x0;
+    for (int64_t i = 0; i < n; ++i, p += 4) LerpPixel(p, c.R, c.G, c.B, alpha);
+  }
+
+  // The bar's columns as a start and length, and its rows, cut to the
+  // surface so no coordinate arithmetic can overflow.
+  bool BarRows(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t* lo, int64_t* len, int64_t* ylo,
+               int64_t* yhi) const {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (Width() <= 0 || Height() <= 0) return false;
+    x1 = std::max<int64_t>(x1, 0);
+    x2 = std::min<int64_t>(x2, Width() - 1);
+    *ylo = std::max<int64_t>(y1, 0);
+    *yhi = std::min<int64_t>(y2, Height() - 1);
+    if (x1 > x2 || *ylo > *yhi) return false;
+    *lo = x1;
+    *len = x2 - x1 + 1;
+    return true;
+  }
+
+  buffer::RenderingBuffer<uint8_t>* rbuf_;
+  Blender blender_{};
+};
+
+template <class CS, class Blender>
+PixFmtAlphaBlendRGBA<CS, Blender> NewPixFmtAlphaBlendRGBA(buffer::RenderingBuffer<uint8_t>& rbuf) {
+  return PixFmtAlphaBlendRGBA<CS, Blender>(rbuf);
+}
+
+using PixFmtRGBA32Pre = PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8Pre<color::Linear, order::RGBA>>;
+using PixFmtRGBA32Plain = PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8Plain<color::Linear, order::RGBA>>;
+using PixFmtRGBA32PlainFixed =
+    PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8PlainFixed<color::Linear, order::RGBA>>;
+
+extern template class PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8Pre<color::Linear, order::RGBA>>;
+extern template class PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8Plain<color::Linear, order::RGBA>>;
+extern template class PixFmtAlphaBlendRGBA<color::Linear, blender::BlenderRGBA8PlainFixed<color::Linear, order::RGBA>>;
+
+// Premultiplied colours into a premultiplied surface.
+PixFmtRGBA32Pre NewPixFmtRGBA32Pre(buffer::RenderingBuffer<uint8_t>& rbuf);
+// Straight colours into a straight surface.
+PixFmtRGBA32Plain NewPixFmtRGBA32Plain(buffer::RenderingBuffer<uint8_t>& rbuf);
+// The same with the fixed-point blend (the facade's high-precision choice).
+PixFmtRGBA32PlainFixed NewPixFmtRGBA32PlainFixed(buffer::RenderingBuffer<uint8_t>& rbuf);
+
+}  // namespace render::pixfmt
