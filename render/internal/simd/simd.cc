@@ -38,7 +38,8 @@ constexpr implementation kAVX2{
     demultiplyRGBAGeneric, compSrcOverHspanRGBAAVX2,
 };
 
-// The package's state, made on first use (no load-time initialisation).
+// The package's state, made on first use (no load-time initialisation) and
+// never destroyed, so a late call during process exit still finds it.
 struct state {
   std::once_flag detectOnce;
   std::mutex detectMutex;
@@ -51,8 +52,8 @@ struct state {
 };
 
 state& pkg() {
-  static state s;
-  return s;
+  static state* s = new state;
+  return *s;
 }
 
 uint64_t xgetbv0() {
