@@ -117,3 +117,9 @@ abi::tresult factory_createInstance(void* self, const char* cid, const char* iid
 }
 
 }  // namespace tovrak::bridge
+
+namespace tovrak::bridge {
+
+int32_t editor_invalid_argument() { return abi::kInvalidArgument; }
+
+}  // namespace tovrak::bridge

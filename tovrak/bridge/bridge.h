@@ -29,4 +29,7 @@ int32_t factory_countClasses(void* self);
 abi::tresult factory_getClassInfo(void* self, int32_t index, abi::PClassInfo* info);
 abi::tresult factory_createInstance(void* self, const char* cid, const char* iid, void** obj);
 
+// The invalid-argument result, for the package side's plug-view answers.
+int32_t editor_invalid_argument();
+
 }  // namespace tovrak::bridge

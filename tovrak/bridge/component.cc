@@ -63,6 +63,7 @@ uint32_t audio_getTailSamples(void* self) { return plugin::GoAudioGetTailSamples
 
 // --- IEditController face ---
 
+// [any thread]
 abi::tresult controller_queryInterface(void* self, const char* iid, void** obj) {
   return component_queryInterface(fromController(self), iid, obj);
 }
@@ -138,6 +139,7 @@ abi::IPlugView* controller_createView(void* self, const char* name) { return nul
 
 // --- IMidiMapping face ---
 
+// [any thread]
 abi::tresult midi_mapping_query_interface(void* self, const char* iid, void** obj) {
   return component_queryInterface(fromMIDIMapping(self), iid, obj);
 }
