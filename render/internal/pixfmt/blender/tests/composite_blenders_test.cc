@@ -249,27 +249,45 @@ TEST(CompositeBlenderTest, ColorHspanWalksTheBytes) {
   EXPECT_EQ(small, (std::vector<uint8_t>{10, 20, 30, 255, 0, 0, 0, 0}));
 }
 
-// The solid source-over run of the straight blender goes to the vector
-// routine; its bytes must be those of the per-pixel blend.
+// The solid source-over run of the straight blender goes to a vector
+// routine; its bytes must be those of the per-pixel blend. Each routine the
+// processor can run is tried (the AVX2 one, then the SSE2 one by hiding
+// AVX2), and with the vector routines refused the per-pixel road runs.
 TEST(CompositeBlenderTest, VectorSourceOverMatchesPerPixel) {
-  simd::Features f = simd::DetectFeatures();
-  if (f.ForceGeneric || !(f.HasSSE2 || f.HasAVX2)) GTEST_SKIP() << "no vector source-over on this processor";
+  const simd::Features cpu = simd::DetectFeatures();
+  if (cpu.ForceGeneric || !(cpu.HasSSE2 || cpu.HasAVX2)) GTEST_SKIP() << "no vector source-over on this processor";
+  std::vector<simd::Features> sets{cpu};
+  if (cpu.HasAVX2 && cpu.HasSSE2) {
+    simd::Features sse2 = cpu;
+    sse2.HasAVX2 = false;
+    sets.push_back(sse2);
+  }
+  simd::Features generic = cpu;
+  generic.ForceGeneric = true;
+  sets.push_back(generic);
+
   std::mt19937 rng(3);
   CompPlain b = With<CompPlain>(CompOpSrcOver);
-  for (int n = 1; n <= 20; ++n) {
-    for (int iter = 0; iter < 50; ++iter) {
-      std::vector<uint8_t> row(4 * n + 8);
-      for (auto& v : row) v = static_cast<uint8_t>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
-      Px c{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-           static_cast<uint8_t>(iter % 3 == 0 ? 255 : 1 + rng() % 255)};
-      std::vector<uint8_t> want = row;
-      for (int i = 0; i < n; ++i) b.BlendPix(PixelView(want.data() + 4 * i, 4), c[0], c[1], c[2], c[3], 255);
-      std::vector<uint8_t> got = row;
-      b.BlendSolidSpanStraight(got, c[0], c[1], c[2], c[3], n, {});
-      ASSERT_EQ(got, want) << "n " << n << " colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << ","
-                           << int(c[3]);
+  for (const simd::Features& f : sets) {
+    simd::SetForcedFeaturesForTesting(&f);
+    SCOPED_TRACE(std::string(f.ForceGeneric ? "per pixel" : f.HasAVX2 ? "avx2" : "sse2"));
+    for (int n = 1; n <= 20; ++n) {
+      for (int iter = 0; iter < 50; ++iter) {
+        std::vector<uint8_t> row(4 * n + 8);
+        for (auto& v : row) v = static_cast<uint8_t>(rng() % 4 == 0 ? (rng() % 2) * 255 : rng());
+        Px c{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+             static_cast<uint8_t>(iter % 3 == 0 ? 255 : 1 + rng() % 255)};
+        std::vector<uint8_t> want = row;
+        for (int i = 0; i < n; ++i) b.BlendPix(PixelView(want.data() + 4 * i, 4), c[0], c[1], c[2], c[3], 255);
+        std::vector<uint8_t> got = row;
+        b.BlendSolidSpanStraight(got, c[0], c[1], c[2], c[3], n, {});
+        EXPECT_EQ(got, want) << "n " << n << " colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2])
+                             << "," << int(c[3]);
+        if (got != want) break;
+      }
     }
   }
+  simd::SetForcedFeaturesForTesting(nullptr);
 }
 
 TEST(CompositeBlenderTest, StraightSpans) {
