@@ -1,5 +1,6 @@
 #include "base/md5.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace base {
@@ -16,5 +17,7 @@ std::array<uint8_t, 16> Md5(std::span<const uint8_t> data) {
 std::array<uint8_t, 16> Md5(std::string_view text) {
   return Md5(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
+
+void Md5ReleaseThreadState() { OPENSSL_thread_stop(); }
 
 }  // namespace base
