@@ -39,14 +39,13 @@ int64_t XOf(CellAA* const* cells, int64_t i) { return cells[i]->X; }
 // insertion sort for short ranges, and an explicit stack that always holds
 // the larger part, so it never needs more than log2(n) entries.
 void QuickSortCells(CellAA** cells, int64_t num) {
-  constexpr int64_t kThreshold = 9;  // array::QuickSortThreshold
   int64_t stack[80][2];
   int64_t top = 0;
   int64_t base = 0;
   int64_t limit = num;
   for (;;) {
     int64_t len = limit - base;
-    if (len > kThreshold) {
+    if (len > array::QuickSortThreshold) {
       int64_t pivot = base + len / 2;
       std::swap(cells[base], cells[pivot]);
       int64_t i = base + 1;

@@ -70,13 +70,13 @@ ScanlineIterator& ScanlineU8::BeginIterator() {
   return iter_;
 }
 
-SpanInfo ScanlineU8::Iter::GetSpan() const {
+SpanInfo ScanlineU8::sliceIterU8::GetSpan() const {
   if (index >= spans.size()) return {};
   const Span& s = spans[index];
   return SpanInfo{s.X, s.Len, s.Covers};
 }
 
-bool ScanlineU8::Iter::Next() {
+bool ScanlineU8::sliceIterU8::Next() {
   ++index;
   return index < spans.size();
 }

@@ -44,7 +44,7 @@ class ScanlineU8 final : public Scanline {
   std::span<const Span> Spans() const;
 
  private:
-  class Iter final : public ScanlineIterator {
+  class sliceIterU8 final : public ScanlineIterator {
    public:
     SpanInfo GetSpan() const override;
     bool Next() override;
@@ -64,7 +64,7 @@ class ScanlineU8 final : public Scanline {
   // Entry 0 is unused; the row's runs are entries 1..curSpan_.
   array::PodArray<Span> spans_;
   int64_t curSpan_ = 0;
-  Iter iter_;
+  sliceIterU8 iter_;
 
   static constexpr int64_t kNoLastX = 0x7ffffff0;
 };
