@@ -101,11 +101,13 @@ abi::tresult controller_getParameterInfo(void* self, int32_t paramIndex, abi::Pa
 
 // [UI thread]
 abi::tresult controller_getParamStringByValue(void* self, uint32_t id, double valueNormalized, char16_t* string) {
+  if (string == nullptr) return abi::kInvalidArgument;
   return plugin::GoEditControllerGetParamStringByValue(number(fromController(self)), id, valueNormalized, string);
 }
 
 // [UI thread]
 abi::tresult controller_getParamValueByString(void* self, uint32_t id, char16_t* string, double* valueNormalized) {
+  if (string == nullptr) return abi::kInvalidArgument;
   return plugin::GoEditControllerGetParamValueByString(number(fromController(self)), id, string, valueNormalized);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@
 #include "base/error.h"
 #include "tovrak/bridge/abi/processor.h"
 #include "tovrak/pkg/framework/bus/bus.h"
+#include "tovrak/pkg/framework/process/process.h"
+#include "tovrak/pkg/framework/state/state.h"
+#include "tovrak/pkg/midi/midi.h"
 #include "tovrak/pkg/plugin/processor.h"
 #include "tovrak/pkg/plugin/programs.h"
 #include "tovrak/pkg/vst3/types.h"
@@ -64,10 +68,17 @@ class Component {
 
 inline constexpr int32_t defaultMaxBlockSize = 8192;
 inline constexpr double defaultSampleRate = 48000.0;
+// Room of the output-event scratch list, and the least an
+// OutputEventCapacityProvider gets.
+inline constexpr int32_t minOutputEvents = 128;
+
+// The VST3 speaker arrangement of an audio bus with that many channels.
+uint64_t speakerArrangement(int32_t channels);
 
 class componentImpl final : public Component {
  public:
   explicit componentImpl(std::shared_ptr<Processor> p);
+  ~componentImpl() override;
 
   base::Error ActivateBus(int32_t mediaType, int32_t direction, int32_t index, bool state) override;
   base::Error CanProcessSampleSize(int32_t symbolicSampleSize) override;
@@ -103,10 +114,25 @@ class componentImpl final : public Component {
   // Tells the processor's observer, when it has one, before the call does its work.
   void traceHostCall(std::string_view method, int64_t i0 = 0, int64_t i1 = 0, int64_t i2 = 0, double f = 0) const;
 
+  // The bus configuration, or, while there is none, the processor's current one.
+  bus::Configuration* buses() const;
+  // Audio buses of a direction, not traced: lets the callback layer compare
+  // the host's arrangement counts before it reads the host's arrays.
+  int32_t audioBusCount(int32_t direction) const;
+  // A state manager over the processor's registry and custom section.
+  std::pair<std::optional<state::Manager>, base::Error> stateManager() const;
+  param::Registry* parameterRegistry() const { return processor ? processor->GetParameters() : nullptr; }
+
+  // [audio thread] The current context, held until releaseContext: a context
+  // replaced by a setup is freed only once no block holds it.
+  process::Context* acquireContext();
+  void releaseContext();
+
   std::shared_ptr<Processor> processor;
   HostCallObserver* hostCallObserver = nullptr;  // the processor itself, looked up once
   std::unique_ptr<factoryPrograms> programs;     // set after creation when the processor offers them
-  bus::Configuration* busConfig = nullptr;       // taken at Initialize or SetupProcessing
+  std::atomic<process::Context*> processCtx{nullptr};
+  bus::Configuration* busConfig = nullptr;  // taken at Initialize or SetupProcessing
   std::atomic<uint64_t> sampleRateBits{0};
   std::atomic<bool> processing{false};
   int32_t maxBlockSize = defaultMaxBlockSize;
@@ -114,8 +140,34 @@ class componentImpl final : public Component {
   bool terminated = false;
   std::mutex mu;  // serialises setup, activation and termination
   componentWrapper* wrapper = nullptr;
+
+  // Block processing's per-piece lists and scratch, replaced at setup (while
+  // processing is off) and used by the audio thread without a lock.
+  std::vector<process::Channel> chunkInput;
+  std::vector<process::Channel> chunkOutput;
+  std::vector<midi::Event> blockEvents;
+  std::vector<midi::Event> outputEvents;
+  std::optional<bus::Info> noteOutputBus;  // shares event output bus 0's live flag
+  std::vector<process::BusBuffers> chunkInputBuses;
+  std::vector<process::BusBuffers> chunkOutputBuses;
+  // The host's parameter points and events are read into these, so that
+  // reading them allocates nothing.
+  int32_t cSampleOffset = 0;
+  double cValue = 0;
+  abi::Event cEvent{};
+
+ private:
+  // Every context made, the current one last; older ones wait until no block
+  // holds them (guarded by mu).
+  std::vector<std::unique_ptr<process::Context>> contexts;
+  std::atomic<int32_t> contextUsers{0};
+  // Makes ctx current and frees the replaced contexts that no block holds.
+  void publishContext(std::unique_ptr<process::Context> ctx);
+
+  friend std::unique_ptr<componentImpl> newComponent(std::shared_ptr<Processor> p);
 };
 
+// Null when the first process context cannot be allocated.
 std::unique_ptr<componentImpl> newComponent(std::shared_ptr<Processor> p);
 
 }  // namespace tovrak::plugin

@@ -40,6 +40,7 @@ bridge::Component* GoCreateInstance(const char* cid) {
     std::shared_ptr<Processor> processor = found->plugin->CreateProcessor();
     if (!processor) return nullptr;
     std::unique_ptr<componentImpl> component = newComponent(processor);
+    if (!component) return nullptr;
     if (auto* provider = dynamic_cast<FactoryProgramProvider*>(processor.get())) {
       auto [programs, err] = newFactoryPrograms(*provider, processor->GetParameters());
       if (err) {
