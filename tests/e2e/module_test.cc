@@ -39,6 +39,7 @@ const Class kClasses[] = {
     {module::ClassPlain, "Test Plain"},   {module::ClassPrograms, "Test Programs"},
     {module::ClassMIDI, "Test MIDI"},     {module::ClassLatency, "Test Latency"},
     {module::ClassFaulty, "Test Faulty"}, {module::ClassNoCreate, "Test No Create"},
+    {module::ClassRecorder, "Test Recorder"}, {module::ClassEditorState, "Test Editor State"},
 };
 
 class ModuleTest : public ::testing::Test {

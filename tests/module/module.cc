@@ -3,8 +3,13 @@
 // terminate hook, faults on demand) next to a plain one and one with factory
 // programs. Built with TOVRAK_TEST_BROKEN it registers a repeated class ID,
 // which must leave the module without a factory instead of killing the host.
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
+#include "base/format.h"
+#include "base/io.h"
 #include "tests/module/classes.h"
 #include "tovrak/pkg/framework/plugin/base_processor.h"
 #include "tovrak/pkg/plugin/cbridge/cbridge.h"
@@ -48,11 +53,115 @@ class midiProcessor : public plugin::BaseProcessor, public plugin::MIDIControlle
   }
 };
 
-class latencyProcessor : public plugin::BaseProcessor, public plugin::LatencyChangeProcessor {
+class latencyProcessor : public plugin::BaseProcessor,
+                         public plugin::LatencyChangeProcessor,
+                         public plugin::StatefulProcessor {
  public:
-  int32_t GetLatencySamples() override { return 64; }
+  int32_t GetLatencySamples() override { return int32_t(latency); }
   void SetLatencyChangeNotifier(std::function<void()> n) override { notify = std::move(n); }
+  ::base::Error SaveCustomState(::base::Writer& w) override { return ::base::WriteU32LE(w, latency); }
+  ::base::Error LoadCustomState(::base::Reader& r) override { return ::base::ReadU32LE(r, latency); }
   std::function<void()> notify;
+  uint32_t latency = InitialLatency;
+};
+
+void say(const std::string& line) {
+  std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+class recorderProcessor : public plugin::BaseProcessor,
+                          public plugin::ControllerParameterProcessor,
+                          public plugin::StatefulProcessor,
+                          public plugin::ProcessingStateProcessor,
+                          public plugin::TerminatingProcessor,
+                          public plugin::HostCallObserver {
+ public:
+  recorderProcessor() {
+    params->Add({
+        param::New(RecorderGain, "Gain").Range(-60, 12).Unit("dB").Default(0).Build(),
+        param::New(RecorderCutoff, "Cutoff").Range(20, 20000).Unit("Hz").Default(1000).Logarithmic(9).Build(),
+        param::New(RecorderVoices, "Voices").Range(1, 8).Steps(7).Default(4).Build(),
+        param::Choice(RecorderMode, "Mode", {{0, "Clean", {"c"}}, {1, "Warm", {}}, {2, "Hot", {"h"}}}).Build(),
+        param::New(RecorderLabel, "Label")
+            .Formatter(
+                [](double plain) {
+                  // U+1F600 is one surrogate pair: units 126 and 127.
+                  return plain < 0.5 ? std::string(200, 'a') : std::string(126, 'b') + "\xF0\x9F\x98\x80";
+                },
+                nullptr)
+            .Build(),
+    });
+  }
+
+  ::base::Error Initialize(double rate, int32_t maxBlockSize) override {
+    say(::base::Sprintf("processor: Initialize %v %d", rate, maxBlockSize));
+    if (!(rate > 0)) return ::base::Errorf("sample rate %v refused", rate);
+    return BaseProcessor::Initialize(rate, maxBlockSize);
+  }
+  ::base::Error SetActive(bool on) override {
+    say(::base::Sprintf("processor: SetActive %d", on ? 1 : 0));
+    active = on;
+    return BaseProcessor::SetActive(on);
+  }
+  ::base::Error SetProcessing(bool on) override {
+    say(::base::Sprintf("processor: SetProcessing %d", on ? 1 : 0));
+    if (on && !active) return ::base::Error::New("processing needs activation");
+    return {};
+  }
+  ::base::Error Terminate() override {
+    say("processor: Terminate");
+    return {};
+  }
+  void ControllerParameterChanged(uint32_t id, double value) override {
+    say(::base::Sprintf("processor: ControllerParameterChanged %d %v", id, value));
+    ++edits;
+  }
+  ::base::Error SaveCustomState(::base::Writer& w) override {
+    say("processor: SaveCustomState");
+    if (::base::Error e = ::base::WriteFull(w, std::span<const uint8_t>(
+                                                   reinterpret_cast<const uint8_t*>(RecorderCustomMagic), 4))) {
+      return e;
+    }
+    return ::base::WriteU32LE(w, edits);
+  }
+  // Reads the whole section before it changes anything.
+  ::base::Error LoadCustomState(::base::Reader& r) override {
+    say("processor: LoadCustomState");
+    uint8_t magic[4];
+    uint32_t count = 0;
+    if (::base::Error e = ::base::ReadFull(r, magic)) return e;
+    if (std::memcmp(magic, RecorderCustomMagic, 4) != 0) return ::base::Error::New("not a recorder section");
+    if (::base::Error e = ::base::ReadU32LE(r, count)) return e;
+    edits = count;
+    return {};
+  }
+  void ObserveHostCall(const plugin::HostCall& call) override {
+    say(::base::Sprintf("host: %s %d %d %d %v", std::string(call.Method), call.Int[0], call.Int[1], call.Int[2],
+                        call.Float));
+  }
+
+ private:
+  bool active = false;
+  uint32_t edits = 0;
+};
+
+// The edit controller's state is its own here, apart from the component's.
+class editorStateProcessor : public plugin::BaseProcessor, public plugin::EditorStateProvider {
+ public:
+  editorStateProcessor() { params->Add({param::New(1, "Level").Default(0.25).Build()}); }
+  ::base::Error SaveEditorState(::base::Writer& w) override {
+    return ::base::WriteFull(w, std::span<const uint8_t>(editor.data(), editor.size()));
+  }
+  ::base::Error LoadEditorState(::base::Reader& r) override {
+    std::vector<uint8_t> bytes;
+    if (::base::Error e = ::base::ReadAllFrom(r, bytes)) return e;
+    if (bytes.empty()) return ::base::Error::New("empty editor state");
+    editor = std::move(bytes);
+    return {};
+  }
+  std::vector<uint8_t> editor = {'E', 'D', 'I', 'T'};
 };
 
 // Faults on demand: each operation below faults or fails whenever called.
@@ -94,6 +203,8 @@ void Init() {
       std::make_shared<testClass<latencyProcessor>>(ClassLatency, "Test Latency"),
       std::make_shared<testClass<faultyProcessor>>(ClassFaulty, "Test Faulty"),
       std::make_shared<noProcessorClass>(),
+      std::make_shared<testClass<recorderProcessor>>(ClassRecorder, "Test Recorder"),
+      std::make_shared<testClass<editorStateProcessor>>(ClassEditorState, "Test Editor State"),
   };
 #ifdef TOVRAK_TEST_BROKEN
   classes.push_back(std::make_shared<testClass<plugin::BaseProcessor>>(ClassPlain, "Test Plain Again"));
