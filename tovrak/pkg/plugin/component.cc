@@ -366,7 +366,4 @@ base::Error componentImpl::GetRoutingInfo(void* inInfo, void* outInfo) { return 
 base::Error componentImpl::SetComponentHandler(void* handler) { return vst3::ErrNotImplemented(); }
 base::Error componentImpl::SetComponentState(std::span<const uint8_t> bytes) { return SetState(bytes); }
 
-// Block processing is not served yet.
-base::Error componentImpl::Process(abi::ProcessData* data) { return vst3::ErrNotImplemented(); }
-
 }  // namespace tovrak::plugin

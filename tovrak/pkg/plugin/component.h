@@ -164,6 +164,17 @@ class componentImpl final : public Component {
   // Makes ctx current and frees the replaced contexts that no block holds.
   void publishContext(std::unique_ptr<process::Context> ctx);
 
+  // Block processing (process.cc), all on the audio thread.
+  void mapAudioBuffers(process::Context* ctx, const abi::ProcessData& data);
+  void gatherInputEvents(abi::IEventList* list);
+  void gatherParameterChanges(process::Context* ctx, abi::IParameterChanges* changes);
+  void publishInputEvents(process::Context* ctx, int64_t start, int64_t end);
+  void applyChangeGroup(process::Context* ctx, std::span<const process::ParameterChange> group);
+  // Runs [start, end) as pieces no longer than the context's buffers.
+  void runPieces(process::Context* ctx, int64_t start, int64_t end, abi::IEventList* out);
+  void runPiece(process::Context* ctx, int64_t start, int64_t end, abi::IEventList* out);
+  void sendOutputNotes(process::Context* ctx, abi::IEventList* out, int64_t start);
+
   friend std::unique_ptr<componentImpl> newComponent(std::shared_ptr<Processor> p);
 };
 

@@ -74,8 +74,8 @@ double componentImpl::GetParamNormalized(uint32_t id) {
 base::Error componentImpl::SetParamNormalized(uint32_t id, double value) {
   traceHostCall("IEditController.setParamNormalized", id, 0, 0, value);
   // Choosing a program goes through the program selector, which decides on
-  // which thread it is applied; that selector is not served yet.
-  if (programs && programs->parameter && id == programs->parameter->ID) return vst3::ErrNotImplemented();
+  // which thread it is applied.
+  if (programs && programs->parameter && id == programs->parameter->ID) return programs->selectFromController(value);
   param::ParameterPtr p = find(parameterRegistry(), id);
   if (!p) return vst3::ErrInvalidArgument();
   if (!std::isfinite(value)) return {};

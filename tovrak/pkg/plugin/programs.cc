@@ -1,6 +1,7 @@
 #include "tovrak/pkg/plugin/programs.h"
 
 #include <climits>
+#include <cmath>
 
 #include "base/format.h"
 #include "tovrak/pkg/vst3/errors.h"
@@ -35,6 +36,65 @@ std::pair<std::unique_ptr<factoryPrograms>, base::Error> newFactoryPrograms(Fact
   programs->parameter = std::move(parameter);
   programs->apply = [&provider](int32_t index) { provider.ApplyFactoryProgram(index); };
   return {std::move(programs), base::Error()};
+}
+
+std::pair<int32_t, bool> factoryPrograms::index(double value) const {
+  if (!std::isfinite(value)) return {0, false};
+  // Denormalize clamps to the list's range; the bounds only keep the
+  // conversion defined.
+  double plain = std::trunc(parameter->Denormalize(value));
+  if (!(plain >= 0)) return {0, true};
+  if (plain >= double(INT32_MAX)) return {INT32_MAX - 1, true};
+  return {int32_t(plain), true};
+}
+
+void factoryPrograms::applyIndex(int32_t i) {
+  if (index(parameter->GetNormalized()).first == i) return;
+  apply(i);
+  parameter->SetPlain(double(i));
+}
+
+base::Error factoryPrograms::selectFromController(double value) {
+  auto [i, ok] = index(value);
+  if (!ok) return vst3::ErrInvalidArgument();
+  int32_t w = selection.load(std::memory_order_acquire);
+  for (;;) {
+    if ((w & programsRunning) != 0) {
+      // Processing is on: the audio thread applies it before its next block.
+      if (selection.compare_exchange_weak(w, (i + 1) | programsRunning, std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+        return {};
+      }
+      continue;
+    }
+    if (selection.compare_exchange_weak(w, 0, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      applyIndex(i);
+      return {};
+    }
+  }
+}
+
+void factoryPrograms::applyPending(std::span<const process::ParameterChange> changes) {
+  int32_t w = selection.load(std::memory_order_acquire);
+  int32_t pending = w & ~programsRunning;
+  if (pending == 0) return;
+  int32_t p = pending - 1;
+  bool selectsOther = false;
+  for (const process::ParameterChange& c : changes) {
+    if (c.ParamID != parameter->ID) continue;
+    auto [i, ok] = index(c.Value);
+    if (!ok) continue;
+    if (i == p) {
+      // The block applies that very program at its own offset.
+      selection.compare_exchange_strong(w, w & programsRunning, std::memory_order_acq_rel);
+      return;
+    }
+    selectsOther = true;
+  }
+  // A block that selects other programs leaves the pending one for the first
+  // later block that selects none.
+  if (selectsOther) return;
+  if (selection.compare_exchange_strong(w, w & programsRunning, std::memory_order_acq_rel)) applyIndex(p);
 }
 
 }  // namespace tovrak::plugin

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "base/error.h"
 #include "tovrak/pkg/framework/param/param.h"
+#include "tovrak/pkg/framework/process/process.h"
 #include "tovrak/pkg/plugin/processor.h"
 
 namespace tovrak::plugin {
@@ -23,6 +25,18 @@ struct factoryPrograms {
   param::ParameterPtr parameter;
   std::function<void(int32_t index)> apply;
   std::atomic<int32_t> selection{0};
+
+  // The program a normalised value names; false for NaN and infinities.
+  std::pair<int32_t, bool> index(double value) const;
+  // Applies the program unless it is already the current one, on the
+  // caller's thread.
+  void applyIndex(int32_t index);
+  // [UI thread] A controller's choice: applied at once while processing is
+  // off, else left pending for the audio thread (replacing a pending one).
+  base::Error selectFromController(double value);
+  // [audio thread] Before a block's first piece: applies a pending program
+  // unless the block's own changes (in the order gathered) select one.
+  void applyPending(std::span<const process::ParameterChange> changes);
 };
 
 // Reads the provider's list, checks it, and registers the "Program" parameter
