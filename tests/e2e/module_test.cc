@@ -40,6 +40,7 @@ const Class kClasses[] = {
     {module::ClassMIDI, "Test MIDI"},     {module::ClassLatency, "Test Latency"},
     {module::ClassFaulty, "Test Faulty"}, {module::ClassNoCreate, "Test No Create"},
     {module::ClassRecorder, "Test Recorder"}, {module::ClassEditorState, "Test Editor State"},
+    {module::ClassBlocks, "Test Blocks"},     {module::ClassQuiet, "Test Quiet"},
 };
 
 class ModuleTest : public ::testing::Test {

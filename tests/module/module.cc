@@ -3,6 +3,7 @@
 // terminate hook, faults on demand) next to a plain one and one with factory
 // programs. Built with TOVRAK_TEST_BROKEN it registers a repeated class ID,
 // which must leave the module without a factory instead of killing the host.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "base/io.h"
 #include "tests/module/classes.h"
 #include "tovrak/pkg/framework/plugin/base_processor.h"
+#include "tovrak/pkg/framework/process/process.h"
 #include "tovrak/pkg/plugin/cbridge/cbridge.h"
 #include "tovrak/pkg/plugin/registry.h"
 
@@ -47,9 +49,18 @@ std::shared_ptr<bus::Configuration> withEventInput() {
 class midiProcessor : public plugin::BaseProcessor, public plugin::MIDIControllerMapper {
  public:
   midiProcessor() : BaseProcessor(withEventInput()) { params->Add({param::New(2, "Mod").Build()}); }
+  // Controllers 1 and 129 drive Mod; 7 names no parameter, 8 an unknown one.
   std::pair<uint32_t, bool> MIDIControllerAssignment(int32_t busIndex, int16_t channel, int16_t controller) override {
-    if (controller == 1) return {2, true};
-    return {0, false};
+    switch (controller) {
+      case 1:
+      case 129:
+        return {2, true};
+      case 7:
+        return {0xFFFFFFFF, true};
+      case 8:
+        return {77, true};
+    }
+    return {2, false};
   }
 };
 
@@ -173,6 +184,108 @@ class faultyProcessor : public plugin::BaseProcessor, public plugin::Terminating
   ::base::Error Terminate() override { return ::base::Error::New("terminate refused"); }
 };
 
+std::shared_ptr<bus::Configuration> blockBuses() {
+  std::vector<bus::Info> audio = {
+      bus::newInfo(bus::MediaTypeAudio, bus::DirectionInput, 2, "Stereo In", bus::TypeMain, true),
+      bus::newInfo(bus::MediaTypeAudio, bus::DirectionOutput, 2, "Stereo Out", bus::TypeMain, true),
+  };
+  std::vector<bus::Info> events = {
+      bus::newInfo(bus::MediaTypeEvent, bus::DirectionInput, 16, "Notes In", bus::TypeMain, true),
+      bus::newInfo(bus::MediaTypeEvent, bus::DirectionOutput, 16, "Notes Out", bus::TypeMain, true),
+  };
+  return std::make_shared<bus::Configuration>(std::move(audio), std::move(events));
+}
+
+// Allocates nothing in ProcessAudio, ApplyFactoryProgram or
+// AutomationParameterChanged unless it logs.
+template <bool Log>
+class blockProcessor : public plugin::BaseProcessor,
+                       public plugin::FactoryProgramProvider,
+                       public plugin::AutomationParameterProcessor,
+                       public plugin::StatefulProcessor,
+                       public plugin::HostCallObserver {
+ public:
+  blockProcessor() : BaseProcessor(blockBuses()) {
+    params->Add({
+        param::New(BlocksLevel, "Level").Build(),
+        param::New(BlocksTone, "Tone").Default(0.5).Build(),
+        param::New(BlocksPreset, "Preset").Range(0, 3).Steps(3).Build(),
+    });
+    inputEvents.reserve(1024);
+  }
+
+  void ProcessAudio(tovrak::process::Context* ctx) override {
+    namespace midi = tovrak::midi;
+    const int64_t n = ctx->NumSamples();
+    const float level = float(ctx->Param(BlocksLevel));
+    for (size_t c = 0; c < ctx->Output.size(); ++c) {
+      std::span<float> out = ctx->Output[c];
+      std::span<const float> in = c < ctx->Input.size() ? ctx->Input[c] : std::span<const float>();
+      for (size_t i = 0; i < out.size() && int64_t(i) < n; ++i) out[i] = (i < in.size() ? in[i] : 0.0f) + level;
+    }
+    inputEvents.clear();
+    ctx->Events().Input().AppendAllEvents(inputEvents);
+    midi::EventQueue& output = ctx->Events().Output();
+    for (const midi::Event& e : inputEvents) {
+      midi::Event echo = e;
+      echo.Data1 = uint8_t(e.Data1 + 1);
+      output.Add(echo);
+      if (e.Data1 != BlocksBurstNote) continue;
+      midi::Event off = midi::NewNoteOn(0, 1, 64, 0);
+      off.Type = midi::EventTypeNoteOff;
+      output.Add(off);
+      output.Add(midi::NewNoteOn(0, 2, 200, 0));
+      output.Add(midi::NewNoteOn(16, 3, 64, 0));
+      output.Add(midi::NewNoteOn(0, 4, 64, int32_t(n)));
+      midi::Event cc = midi::NewNoteOn(0, 5, 64, 0);
+      cc.Type = midi::EventTypeControlChange;
+      output.Add(cc);
+    }
+    if constexpr (Log) {
+      const tovrak::process::TransportInfo& t = *ctx->Transport;
+      std::string events;
+      for (const midi::Event& e : inputEvents) {
+        events += ::base::Sprintf("%s%d@%d", events.empty() ? "" : ",", e.Data1, e.Offset);
+      }
+      say(::base::Sprintf("processor: ProcessAudio n=%d in=%d out=%d level=%v play=%d pts=%d ptm=%v cts=%d ev=%s work=%d",
+                          n, ctx->Input.size(), ctx->Output.size(), ctx->Param(BlocksLevel), t.IsPlaying ? 1 : 0,
+                          t.ProjectTimeSamples, t.ProjectTimeMusic, t.ContinuousTimeSamples, events,
+                          ctx->WorkBuffer().size()));
+    }
+  }
+
+  void ApplyFactoryProgram(int32_t index) override {
+    if (auto* p = params->Find(BlocksPreset)) p->SetPlain(double(index));
+    applied.fetch_add(1, std::memory_order_relaxed);
+    if constexpr (Log) say(::base::Sprintf("processor: ApplyFactoryProgram %d", index));
+  }
+  plugin::FactoryProgramList FactoryPrograms() override {
+    return {0, "Blocks", ProgramParameterID, {"Zero", "One", "Two", "Three"}, 0};
+  }
+  void AutomationParameterChanged(uint32_t id, double value) override {
+    if constexpr (Log) say(::base::Sprintf("processor: AutomationParameterChanged %d %v", id, value));
+  }
+  ::base::Error SaveCustomState(::base::Writer& w) override {
+    return ::base::WriteU32LE(w, applied.load(std::memory_order_relaxed));
+  }
+  ::base::Error LoadCustomState(::base::Reader& r) override {
+    uint32_t count = 0;
+    if (::base::Error e = ::base::ReadU32LE(r, count)) return e;
+    applied.store(count, std::memory_order_relaxed);
+    return {};
+  }
+  void ObserveHostCall(const plugin::HostCall& call) override {
+    if constexpr (Log) {
+      say(::base::Sprintf("host: %s %d %d %d %v", std::string(call.Method), call.Int[0], call.Int[1], call.Int[2],
+                          call.Float));
+    }
+  }
+
+ private:
+  std::vector<tovrak::midi::Event> inputEvents;
+  std::atomic<uint32_t> applied{0};
+};
+
 template <class P>
 class testClass : public plugin::Plugin {
  public:
@@ -205,6 +318,8 @@ void Init() {
       std::make_shared<noProcessorClass>(),
       std::make_shared<testClass<recorderProcessor>>(ClassRecorder, "Test Recorder"),
       std::make_shared<testClass<editorStateProcessor>>(ClassEditorState, "Test Editor State"),
+      std::make_shared<testClass<blockProcessor<true>>>(ClassBlocks, "Test Blocks"),
+      std::make_shared<testClass<blockProcessor<false>>>(ClassQuiet, "Test Quiet"),
   };
 #ifdef TOVRAK_TEST_BROKEN
   classes.push_back(std::make_shared<testClass<plugin::BaseProcessor>>(ClassPlain, "Test Plain Again"));

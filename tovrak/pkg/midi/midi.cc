@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include "base/format.h"
 
@@ -149,9 +150,9 @@ size_t EventQueue::capacity() const {
   return events.capacity();
 }
 
-void EventQueue::reserve(size_t n) {
+bool EventQueue::reserve(size_t n) {
   std::unique_lock lock(mu);
-  if (events.capacity() < n) events.reserve(n);
+  return TryReserve(events, n);
 }
 
 EventBuffer::EventBuffer() : inputQueue(NewEventQueue()), outputQueue(NewEventQueue()) {}
@@ -173,6 +174,22 @@ void EventBuffer::ClearAll() {
   outputQueue->Clear();
 }
 
-void EventBuffer::ReserveOutputEvents(size_t count) { outputQueue->reserve(count); }
+bool EventBuffer::ReserveOutputEvents(size_t count) { return outputQueue->reserve(count); }
+
+bool TryReserve(std::vector<Event>& list, size_t n) {
+  if (n <= list.capacity()) return true;
+  if (n > list.max_size()) return false;
+  // The non-throwing form answers whether the room can be had at all; only
+  // then does the vector allocate it.
+  void* probe = ::operator new(n * sizeof(Event), std::nothrow);
+  if (probe == nullptr) return false;
+  ::operator delete(probe);
+  try {
+    list.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace tovrak::midi

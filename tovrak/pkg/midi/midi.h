@@ -100,7 +100,9 @@ class EventQueue {
   void RemoveProcessedEvents(int32_t offset);
 
   size_t capacity() const;
-  void reserve(size_t n);
+  // Grows the room to at least n; false, with the room unchanged, when the
+  // memory cannot be had.
+  bool reserve(size_t n);
 
  private:
   void insert(const Event& e);
@@ -121,8 +123,9 @@ class EventBuffer {
   void ClearInput();
   void ClearOutput();
   void ClearAll();
-  // Grows the output queue's room to at least count; never shrinks it.
-  void ReserveOutputEvents(size_t count);
+  // Grows the output queue's room to at least count; never shrinks it. False
+  // when the memory cannot be had.
+  bool ReserveOutputEvents(size_t count);
 
   EventQueue& Input() { return *inputQueue; }
   EventQueue& Output() { return *outputQueue; }
@@ -133,5 +136,11 @@ class EventBuffer {
 };
 
 std::unique_ptr<EventBuffer> NewEventBuffer();
+
+// Grows the list's room to at least n without a throwing allocation that
+// fails (GCC's AddressSanitizer aborts there rather than throwing): for
+// sizes a host or a processor chooses. False, with the list unchanged, when
+// the memory cannot be had.
+bool TryReserve(std::vector<Event>& list, size_t n);
 
 }  // namespace tovrak::midi

@@ -33,6 +33,19 @@ const base::Error& errNoContextMemory() {
   return e;
 }
 
+// Room for n channel views, where n comes from the processor's buses: the
+// non-throwing form is asked first, since GCC's AddressSanitizer aborts on a
+// failing throwing allocation instead of throwing.
+bool reserveChannels(std::vector<process::Channel>& list, size_t n) {
+  if (n <= list.capacity()) return true;
+  if (n > list.max_size()) return false;
+  void* probe = ::operator new(n * sizeof(process::Channel), std::nothrow);
+  if (probe == nullptr) return false;
+  ::operator delete(probe);
+  list.reserve(n);  // a failure here throws and is answered below
+  return true;
+}
+
 }  // namespace
 
 uint64_t speakerArrangement(int32_t channels) {
@@ -143,28 +156,32 @@ base::Error componentImpl::SetupProcessing(const vst3::ProcessSetup* setup) {
           auto info = std::make_shared<const bus::Info>(b);
           size_t n = size_t(std::max(b.ChannelCount, 0));
           block.push_back({{}, info});
-          block.back().Channels.reserve(n);
           piece.push_back({{}, info});
-          piece.back().Channels.reserve(n);
+          if (!reserveChannels(block.back().Channels, n) || !reserveChannels(piece.back().Channels, n)) {
+            return std::optional<size_t>();
+          }
           total += n;
         }
-        return total;
+        return std::optional<size_t>(total);
       };
-      size_t inputs = views(bus::DirectionInput, ctx->Buses->InputBuses, newChunkInputBuses);
-      size_t outputs = views(bus::DirectionOutput, ctx->Buses->OutputBuses, newChunkOutputBuses);
-      ctx->Input.reserve(inputs);
-      ctx->Output.reserve(outputs);
-      newChunkInput.reserve(inputs);
-      newChunkOutput.reserve(outputs);
+      std::optional<size_t> inputs = views(bus::DirectionInput, ctx->Buses->InputBuses, newChunkInputBuses);
+      std::optional<size_t> outputs = views(bus::DirectionOutput, ctx->Buses->OutputBuses, newChunkOutputBuses);
+      if (!inputs || !outputs || !reserveChannels(ctx->Input, *inputs) || !reserveChannels(ctx->Output, *outputs) ||
+          !reserveChannels(newChunkInput, *inputs) || !reserveChannels(newChunkOutput, *outputs)) {
+        return base::Errorf("setup processing: channel lists: %w", errNoContextMemory());
+      }
 
       if (const bus::Info* events = busConfig->findBus(bus::MediaTypeEvent, bus::DirectionOutput, 0)) {
         newNoteOutputBus = *events;
         int32_t capacity = minOutputEvents;
+        bool reserved = true;
         if (auto* p = dynamic_cast<OutputEventCapacityProvider*>(processor.get())) {
           capacity = std::max(p->OutputEventCapacity(blockSize), minOutputEvents);
-          ctx->ReserveOutputEvents(size_t(capacity));
+          reserved = ctx->ReserveOutputEvents(size_t(capacity));
         }
-        newOutputEvents.reserve(size_t(capacity));
+        if (!reserved || !midi::TryReserve(newOutputEvents, size_t(capacity))) {
+          return base::Errorf("setup processing: room for %d output events: %w", capacity, errNoContextMemory());
+        }
         outputEventsChange = true;
       }
     }

@@ -151,7 +151,8 @@ class Context {
   std::vector<midi::Event>& AppendOutputEvents(std::vector<midi::Event>& list) const {
     return eventBuffer->AppendOutputEvents(list);
   }
-  void ReserveOutputEvents(size_t n) { eventBuffer->ReserveOutputEvents(n); }
+  // False when the memory cannot be had.
+  bool ReserveOutputEvents(size_t n) { return eventBuffer->ReserveOutputEvents(n); }
   bool HasInputEvents() const { return !eventBuffer->Input().IsEmpty(); }
   // The input (host to processor) and output (processor to host) queues; a
   // processor queues its note events on the output queue.

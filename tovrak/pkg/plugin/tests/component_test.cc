@@ -263,6 +263,62 @@ TEST(ComponentTest, SetupWhoseBuffersCannotBeHadChangesNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Room that a processor asks for and that cannot be had refuses the setup
+// with an error, under the address sanitizer too (whose throwing allocation
+// aborts instead of throwing), and leaves the previous one in force.
+TEST(ComponentTest, RoomAProcessorAsksForThatCannotBeHadRefusesTheSetup) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<bus::Configuration> buses;
+    int32_t capacity;
+    const char* want;
+  };
+  std::vector<bus::Info> wide = {
+      bus::newInfo(bus::MediaTypeAudio, bus::DirectionInput, std::numeric_limits<int32_t>::max(), "Wide", bus::TypeMain,
+                   true),
+  };
+  const Case cases[] = {
+      {"output events", richBuses(), std::numeric_limits<int32_t>::max(),
+       "setup processing: room for 2147483647 output events: not enough memory for the process context"},
+      {"channels", std::make_shared<bus::Configuration>(std::move(wide), std::vector<bus::Info>{}), 0,
+       "setup processing: channel lists: not enough memory for the process context"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto [p, c] = make(k.buses);
+    ASSERT_FALSE(c->Initialize(nullptr));
+    vst3::ProcessSetup s = setup(44100, 256);
+    if (k.capacity != 0) {
+      ASSERT_FALSE(c->SetupProcessing(&s));
+    }
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      long vm = virtualSize();
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = rlim_t(vm) + (rlim_t(1) << 30);
+      if (vm < 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+      process::Context* ctx = c->processCtx.load();
+      size_t room = c->outputEvents.capacity();
+      int32_t block = c->maxBlockSize;
+      p->capacity = k.capacity;
+      vst3::ProcessSetup next = setup(96000, 512);
+      base::Error err = c->SetupProcessing(&next);
+      if (!err) _exit(11);
+      if (err.Message() != k.want) {
+        std::fprintf(stderr, "%s\n", err.Message().c_str());
+        _exit(12);
+      }
+      if (c->processCtx.load() != ctx || c->maxBlockSize != block || c->outputEvents.capacity() != room) _exit(13);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 // A block still running on a replaced context keeps it: the next setup frees
 // it only once the block has let go. Under the address sanitizer a context
 // freed too early shows as a use after free.
