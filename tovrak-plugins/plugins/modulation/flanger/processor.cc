@@ -1,9 +1,9 @@
 #include "tovrak-plugins/plugins/modulation/flanger/processor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 
 #include "base/format.h"
@@ -68,10 +68,12 @@ bool overlaps(const float* a, const float* b, int64_t n) {
 
 }  // namespace
 
+// to_chars, unlike printf, ignores the locale: a host that switches to one
+// with a decimal comma still sees 33.33.
 std::string formatValue(double plain) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4g", to32(plain));
-  return buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, to32(plain), std::chars_format::general, 4);
+  return std::string(buf, r.ptr);
 }
 
 processor::processor(edition kind) : BaseProcessor(tovrak::bus::Stereo()), kind(kind), controls(buildControls()) {
