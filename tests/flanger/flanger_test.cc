@@ -410,6 +410,37 @@ TEST_F(FlangerHostTest, OnlyTheStandardEditionRestartsFromSilence) {
   }
 }
 
+// A host whose input does not fill the stereo bus gets silence, not noise.
+TEST_F(FlangerHostTest, AnIncompleteInputBusGivesSilence) {
+  Instance in = create(kClasses[0]);
+  Model model(Edition::kModern);
+  start(in, model, 48000, 256);
+  std::vector<float> inL = signal(256, 9, 2.0), inR = signal(256, 10, 3.0);
+  for (int32_t channels : {1, 2}) {
+    std::vector<float> outL(256, 0.5f), outR(256, 0.5f);
+    float* ins[2] = {inL.data(), channels == 2 ? nullptr : inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    abi::AudioBusBuffers input{};
+    input.numChannels = channels;
+    input.channelBuffers32 = ins;
+    abi::AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = outs;
+    abi::ProcessData data{};
+    data.symbolicSampleSize = abi::kSample32;
+    data.numSamples = 256;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &input;
+    data.outputs = &output;
+    ASSERT_EQ(in.a()->process(in.audio.get(), &data), abi::kResultOk);
+    for (size_t i = 0; i < 256; ++i) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), 0u) << channels << " channels, sample " << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(outR[i]), 0u) << channels << " channels, sample " << i;
+    }
+  }
+}
+
 TEST_F(FlangerHostTest, TheClassicEditionIgnoresMix) {
   const std::vector<float> left = signal(2048, 5, 4.0), right = signal(2048, 6, 1.0);
   auto render = [&](const ClassDef& cls, double mix) {
