@@ -262,8 +262,21 @@ TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
     Instance in = create(cls);
     ASSERT_TRUE(in.comp && in.audio && in.ctrl);
     void* face = nullptr;
-    EXPECT_EQ(Query(in.comp.get(), abi::kIID_IUnitInfo, &face), abi::kResultOk);
-    Ref<void> unit(face);
+    ASSERT_EQ(Query(in.comp.get(), abi::kIID_IUnitInfo, &face), abi::kResultOk);
+    Ref<abi::IUnitInfo> unit(static_cast<abi::IUnitInfo*>(face));
+    // The factory programs as the host's program list.
+    ASSERT_EQ(unit.vtbl()->getProgramListCount(unit.get()), 1);
+    abi::ProgramListInfo list{};
+    ASSERT_EQ(unit.vtbl()->getProgramListInfo(unit.get(), 0, &list), abi::kResultOk);
+    EXPECT_EQ(list.id, 0);
+    EXPECT_EQ(std::u16string(list.name), u"Flanger");
+    EXPECT_EQ(list.programCount, 4);
+    const char16_t* programs[] = {u"Default", u"Soft Flange", u"Hard Flange", u"WishyWoshy"};
+    for (int32_t i = 0; i < 4; ++i) {
+      char16_t name[128] = {};
+      ASSERT_EQ(unit.vtbl()->getProgramName(unit.get(), 0, i, name), abi::kResultOk);
+      EXPECT_EQ(std::u16string(name), programs[i]);
+    }
     face = reinterpret_cast<void*>(1);
     EXPECT_EQ(Query(in.comp.get(), abi::kIID_IMidiMapping, &face), abi::kNoInterface);
     EXPECT_EQ(face, nullptr);
