@@ -1,0 +1,110 @@
+// One instance used from two threads as a host uses it: the audio thread
+// processes blocks with automation and notes while the UI thread sets
+// parameters, chooses programs and saves the state. Meant to run under
+// ThreadSanitizer too (label tsan); it checks that no value goes missing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "tests/e2e/blocks.h"
+#include "tests/module/classes.h"
+
+namespace tests::e2e {
+namespace {
+
+// The state format's parameter section: id (u32) and value (f64) pairs
+// after a 6-byte magic, a u32 version and a u32 count.
+double savedValue(const std::vector<uint8_t>& state, uint32_t id) {
+  size_t at = 6 + 4;
+  uint32_t count = 0;
+  std::memcpy(&count, state.data() + at, 4);
+  at += 4;
+  for (uint32_t i = 0; i < count && at + 12 <= state.size(); ++i, at += 12) {
+    uint32_t pid = 0;
+    double v = 0;
+    std::memcpy(&pid, state.data() + at, 4);
+    std::memcpy(&v, state.data() + at + 4, 8);
+    if (pid == id) return v;
+  }
+  return NAN;
+}
+
+TEST(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
+  std::string err;
+  std::unique_ptr<Module> module = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err);
+  ASSERT_NE(module, nullptr) << err;
+  ASSERT_TRUE(module->Entry());
+  Ref<abi::IPluginFactory> factory(module->GetFactory());
+  ASSERT_TRUE(factory);
+  Instance in = createInstance(factory.get(), module::ClassQuiet);
+  in.start(48000, 64);
+  Instance probe = createInstance(factory.get(), module::ClassQuiet);
+  ASSERT_TRUE(probe.comp);
+
+  constexpr int kBlocks = 3000;
+  constexpr int kEdits = 1000;
+  std::atomic<int> ready{0};
+  std::atomic<bool> audioFailed{false};
+  double lastTone = 0;
+
+  std::thread audio([&] {
+    Block b(64);
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    for (int n = 0; n < kBlocks; ++n) {
+      b.changes.queues.clear();
+      lastTone = (n % 997) / 997.0;
+      b.changes.Add(module::BlocksTone, {{(n * 7) % 64, lastTone}});
+      b.events.events = {noteEvent(true, n % 64, 60), noteEvent(false, (n + 30) % 64, 60)};
+      b.output.events.clear();
+      b.context.state = abi::kPlaying | abi::kTempoValid;
+      b.context.tempo = 100;
+      b.context.projectTimeSamples = int64_t(n) * 64;
+      if (in.process(b.Data()) != abi::kResultOk || b.output.events.size() != 2) audioFailed = true;
+    }
+  });
+
+  // The UI thread: Level edits, a program choice every third edit and a
+  // saved state every fiftieth, which must hold the Level just set and load.
+  ready.fetch_add(1);
+  while (ready.load() < 2) {
+  }
+  int lastProgram = 0;
+  for (int i = 1; i <= kEdits; ++i) {
+    double level = double(i) / kEdits;
+    ASSERT_EQ(in.set(module::BlocksLevel, level), abi::kResultOk);
+    if (i % 3 == 0) {
+      lastProgram = (i / 3) % 4;
+      ASSERT_EQ(in.set(module::ProgramParameterID, lastProgram / 3.0), abi::kResultOk);
+    }
+    if (i % 50 == 0) {
+      FakeStream s;
+      ASSERT_EQ(in.saveState(s), abi::kResultOk);
+      double saved = savedValue(s.data, module::BlocksLevel);
+      EXPECT_EQ(saved, level);
+      s.pos = 0;
+      ASSERT_EQ(probe.c()->setState(probe.comp.get(), s.face()), abi::kResultOk);
+      EXPECT_EQ(probe.get(module::BlocksLevel), saved);
+    }
+  }
+  audio.join();
+  EXPECT_FALSE(audioFailed.load());
+
+  // Nothing lost: the last values of both threads hold, and the last chosen
+  // program is applied by the next block (or already was).
+  EXPECT_EQ(in.get(module::BlocksLevel), 1.0);
+  EXPECT_EQ(in.get(module::BlocksTone), lastTone);
+  Block last(64);
+  last.withChanges = false;
+  ASSERT_EQ(in.process(last.Data()), abi::kResultOk);
+  EXPECT_EQ(in.get(module::ProgramParameterID), lastProgram / 3.0);
+  EXPECT_EQ(in.get(module::BlocksPreset), lastProgram / 3.0);
+  EXPECT_EQ(in.processing(false), abi::kResultOk);
+}
+
+}  // namespace
+}  // namespace tests::e2e
