@@ -138,8 +138,8 @@ void FormatInteger(std::string& out, const Spec& sp, bool negative, uint64_t mag
     if (static_cast<int>(digits.size()) < sp.prec) digits.insert(0, static_cast<size_t>(sp.prec) - digits.size(), '0');
   }
   if (sp.sharp) {
-    if (base == 16) digits.insert(0, upper ? "0X" : "0x");
-    if (base == 8 && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+    if (base == 16) digits = (upper ? "0X" : "0x") + digits;
+    if (base == 8 && (digits.empty() || digits[0] != '0')) digits = "0" + digits;
   }
   AddSign(digits, negative, sp);
   Spec s2 = sp;
@@ -152,9 +152,7 @@ void FormatFloatVerb(std::string& out, const Spec& sp, T v, char verb) {
   if (std::isnan(v) || std::isinf(v)) {
     std::string body;
     if (std::isnan(v)) {
-      body = "NaN";
-      if (sp.plus) body.insert(0, "+");
-      else if (sp.space) body.insert(0, " ");
+      body = sp.plus ? "+NaN" : sp.space ? " NaN" : "NaN";
     } else {
       // +Inf keeps its sign under every verb; a space flag asks for a blank instead.
       body = v < 0 ? "-Inf" : (sp.space && !sp.plus ? " Inf" : "+Inf");
