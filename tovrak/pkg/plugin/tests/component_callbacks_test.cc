@@ -175,5 +175,28 @@ TEST(ComponentCallbacksTest, EditorStateRoundTripAndFailures) {
   GoReleaseComponent(n);
 }
 
+// A mapper whose buses have no event input never maps, and an instance
+// without factory programs shows no list.
+TEST(ComponentCallbacksTest, NoEventInputNoMappingNoProgramsNoList) {
+  class mapsAll : public BaseProcessor, public MIDIControllerMapper {
+   public:
+    mapsAll() { params->Add({param::New(5, "Mod").Build()}); }
+    std::pair<uint32_t, bool> MIDIControllerAssignment(int32_t, int16_t, int16_t) override { return {5, true}; }
+  };
+  uintptr_t n = file(std::make_shared<mapsAll>());
+  EXPECT_EQ(GoHasMIDIControllerMapping(n), 1);
+  uint32_t id = 9;
+  EXPECT_EQ(GoGetMIDIControllerAssignment(n, 0, 0, 1, &id), abi::kResultFalse);
+  EXPECT_EQ(id, 9u);
+  EXPECT_EQ(GoGetMIDIControllerAssignment(n, 0, 0, 1, nullptr), abi::kResultFalse);
+  EXPECT_EQ(GoFactoryProgramListCount(n), 0);
+  abi::ProgramListInfo list{};
+  EXPECT_EQ(GoFactoryProgramListInfo(n, &list), abi::kResultFalse);
+  char16_t name[128] = {};
+  EXPECT_EQ(GoFactoryProgramName(n, 0, 0, name), abi::kResultFalse);
+  EXPECT_EQ(GoGetMIDIControllerAssignment(0, 0, 0, 1, &id), abi::kResultFalse);
+  unregisterComponent(n);
+}
+
 }  // namespace
 }  // namespace tovrak::plugin

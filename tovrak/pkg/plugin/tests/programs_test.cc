@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tovrak/pkg/framework/plugin/base_processor.h"
 #include "tovrak/pkg/vst3/errors.h"
 
@@ -68,6 +70,61 @@ TEST(FactoryProgramsTest, RefusesInvalidLists) {
   }
   provider p;
   EXPECT_TRUE(newFactoryPrograms(p, nullptr).second);
+}
+
+// The selection word: bit 31 while processing runs, the pending index + 1
+// below it.
+TEST(FactoryProgramsTest, SelectionWordDecidesWhenAProgramIsApplied) {
+  auto base = NewBaseProcessor();
+  provider p;
+  auto [programs, err] = newFactoryPrograms(p, base->GetParameters());
+  ASSERT_FALSE(err);
+  const uint32_t id = programs->parameter->ID;
+  auto value = [](int i) { return i / 3.0; };
+  auto change = [&](int i) { return process::ParameterChange{id, value(i), 10}; };
+
+  // Off: at once, not again for the current program; NaN and infinities refused.
+  EXPECT_FALSE(programs->selectFromController(value(2)));
+  EXPECT_EQ(p.applied, 2);
+  EXPECT_DOUBLE_EQ(programs->parameter->GetPlain(), 2);
+  p.applied = -1;
+  EXPECT_FALSE(programs->selectFromController(value(2)));
+  EXPECT_EQ(p.applied, -1);
+  EXPECT_TRUE(programs->selectFromController(NAN).Is(vst3::ErrInvalidArgument()));
+  EXPECT_TRUE(programs->selectFromController(-INFINITY).Is(vst3::ErrInvalidArgument()));
+  EXPECT_EQ(programs->index(7.5), (std::pair<int32_t, bool>{3, true}));  // clamped to the list
+  EXPECT_EQ(programs->index(-1), (std::pair<int32_t, bool>{0, true}));
+
+  // On: pending, the last choice replacing the one before.
+  programs->selection.fetch_or(programsRunning);
+  EXPECT_FALSE(programs->selectFromController(value(1)));
+  EXPECT_FALSE(programs->selectFromController(value(3)));
+  EXPECT_EQ(programs->selection.load(), programsRunning | 4);
+  EXPECT_EQ(p.applied, -1);
+
+  // A block selecting another program leaves it; one selecting it drops it;
+  // a block selecting none applies it.
+  const process::ParameterChange other[] = {change(1), {id, NAN, 0}, {id + 1, value(3), 0}};
+  programs->applyPending(other);
+  EXPECT_EQ(programs->selection.load(), programsRunning | 4);
+  EXPECT_EQ(p.applied, -1);
+  const process::ParameterChange same[] = {change(0), change(3)};
+  programs->applyPending(same);
+  EXPECT_EQ(programs->selection.load(), programsRunning);
+  EXPECT_EQ(p.applied, -1);
+  EXPECT_FALSE(programs->selectFromController(value(0)));
+  programs->applyPending({});
+  EXPECT_EQ(programs->selection.load(), programsRunning);
+  EXPECT_EQ(p.applied, 0);
+  EXPECT_DOUBLE_EQ(programs->parameter->GetPlain(), 0);
+
+  // Off again: a pending program stays pending; a choice while off drops it.
+  EXPECT_FALSE(programs->selectFromController(value(1)));
+  programs->selection.fetch_and(~programsRunning);
+  EXPECT_EQ(programs->selection.load(), 2);
+  EXPECT_FALSE(programs->selectFromController(value(3)));
+  EXPECT_EQ(programs->selection.load(), 0);
+  EXPECT_EQ(p.applied, 3);
 }
 
 }  // namespace
