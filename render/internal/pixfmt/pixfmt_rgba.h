@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -313,6 +314,31 @@ class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
   // c blended over every pixel at full cover.
   void Fill(Color c) override {
     for (int64_t y = 0; y < Height(); ++y) BlendHline(0, y, Width(), c, 255);
+  }
+
+  // Copies len pixels, unblended, from row ysrc of from (starting at column
+  // xsrc) to row ydst of this surface (starting at column xdst). The run is
+  // cut where it leaves either surface or either row. from may be this
+  // format's own buffer: an overlapping run is moved, not smeared.
+  void CopyFrom(const buffer::RenderingBuffer<uint8_t>& from, int64_t xdst, int64_t ydst, int64_t xsrc,
+                int64_t ysrc, int64_t len) {
+    if (len <= 0 || ydst < 0 || ydst >= Height()) return;
+    std::span<uint8_t> src = buffer::RowU8(from, ysrc);
+    std::span<uint8_t> dst = buffer::RowU8(*rbuf_, ydst);
+    const int64_t srcPixels = std::min<int64_t>(from.Width(), static_cast<int64_t>(src.size() / 4));
+    const int64_t dstPixels = std::min<int64_t>(Width(), static_cast<int64_t>(dst.size() / 4));
+    using i128 = __int128;
+    i128 skip = 0;  // the part left of either surface
+    if (xsrc < 0) skip = -i128{xsrc};
+    if (xdst < 0) skip = std::max<i128>(skip, -i128{xdst});
+    if (skip >= len) return;
+    const i128 xs = i128{xsrc} + skip;
+    const i128 xd = i128{xdst} + skip;
+    if (xs >= srcPixels || xd >= dstPixels) return;
+    const i128 n = std::min<i128>(i128{len} - skip, std::min<i128>(srcPixels - xs, dstPixels - xd));
+    if (n <= 0) return;
+    std::memmove(dst.data() + 4 * static_cast<size_t>(xd), src.data() + 4 * static_cast<size_t>(xs),
+                 4 * static_cast<size_t>(n));
   }
 
  private:

@@ -188,6 +188,43 @@ TEST(PixFmtRGBATest, PixelAccessAndCopies) {
   EXPECT_EQ(pf.Pixel(0, 1), (Color{8, 8, 8, 8}));
 }
 
+// CopyFrom cuts the run to both surfaces and both rows, and moves an
+// overlapping run within one buffer.
+TEST(PixFmtRGBATest, CopyFromCutsToBothSurfaces) {
+  Surface from(3, 2), to(5, 3);
+  for (size_t i = 0; i < from.bytes.size(); ++i) from.bytes[i] = static_cast<uint8_t>(i + 1);
+  PixFmtRGBA32Pre pf(to.rbuf);
+  auto px = [&](int64_t x, int64_t y) { return pf.Pixel(x, y); };
+  const Color p00{1, 2, 3, 4}, p10{5, 6, 7, 8}, p20{9, 10, 11, 12}, p01{13, 14, 15, 16};
+
+  pf.CopyFrom(from.rbuf, 1, 0, 0, 0, 10);  // only 3 source pixels
+  EXPECT_EQ(px(0, 0), (Color{}));
+  EXPECT_EQ(px(1, 0), p00);
+  EXPECT_EQ(px(3, 0), p20);
+  EXPECT_EQ(px(4, 0), (Color{}));
+  pf.CopyFrom(from.rbuf, -1, 1, 0, 1, 3);  // the first pixel falls left of the surface
+  EXPECT_EQ(px(0, 1), (Color{17, 18, 19, 20}));
+  pf.CopyFrom(from.rbuf, 3, 2, -1, 0, 4);  // the source starts one left of its row
+  EXPECT_EQ(px(3, 2), (Color{}));
+  EXPECT_EQ(px(4, 2), p00);
+  pf.CopyFrom(from.rbuf, 0, 2, 0, 1, 1);
+  EXPECT_EQ(px(0, 2), p01);
+
+  Bytes before = to.bytes;
+  for (auto [xd, yd, xs, ys, n] : std::vector<std::array<int64_t, 5>>{
+           {0, 3, 0, 0, 2}, {0, -1, 0, 0, 2}, {0, 0, 0, 2, 2}, {0, 0, 0, -1, 2}, {5, 0, 0, 0, 2},
+           {0, 0, 3, 0, 2}, {0, 0, 0, 0, 0}, {-4, 0, 0, 0, 4}, {0, 0, INT64_MIN, 0, INT64_MAX}}) {
+    pf.CopyFrom(from.rbuf, xd, yd, xs, ys, n);
+  }
+  EXPECT_EQ(to.bytes, before);
+
+  // Within one buffer: row 0 shifted right by one over itself.
+  pf.CopyFrom(to.rbuf, 1, 0, 0, 0, 4);
+  EXPECT_EQ(px(1, 0), (Color{}));
+  EXPECT_EQ(px(2, 0), p00);
+  EXPECT_EQ(px(4, 0), p20);
+}
+
 // Every operation on a BGRA surface gives the RGBA surface's bytes with the
 // channels moved: the order-aware per-pixel routes against the span kernels.
 template <template <class> class BlenderOf>
