@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tovrak::midi {
 namespace {
 
@@ -119,6 +121,19 @@ TEST(EventTest, NoteAndVelocityOnlyWhereTheyMeanSomething) {
   EXPECT_EQ(off.Note(), 61);
   EXPECT_EQ(off.Velocity(), 20);
   EXPECT_EQ(off.ShiftOffset(-3).Offset, -3);
+}
+
+TEST(EventBufferTest, RoomThatCannotBeHadIsAnAnswer) {
+  std::vector<Event> list;
+  EXPECT_TRUE(TryReserve(list, 500));
+  EXPECT_GE(list.capacity(), 500u);
+  size_t room = list.capacity();
+  EXPECT_FALSE(TryReserve(list, list.max_size() + 1));
+  EXPECT_EQ(list.capacity(), room);
+  EventBuffer b;
+  EXPECT_FALSE(b.ReserveOutputEvents(std::numeric_limits<size_t>::max()));
+  EXPECT_TRUE(b.ReserveOutputEvents(300));
+  EXPECT_GE(b.Output().capacity(), 300u);
 }
 
 }  // namespace
