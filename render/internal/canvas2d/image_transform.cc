@@ -30,9 +30,12 @@ std::span<const uint8_t> imagePixelFormat::pixelSliceClamped(int64_t x, int64_t 
   if (img_ != nullptr && !img_->Data.empty() && img_->Width() > 0 && img_->Height() > 0) {
     x = std::clamp<int64_t>(x, 0, img_->Width() - 1);
     y = std::clamp<int64_t>(y, 0, img_->Height() - 1);
-    std::span<const uint8_t> row = img_->RowPtr(y);
-    if (static_cast<uint64_t>(x) < row.size() / 4) {
-      std::memcpy(pixelBuf_.data(), row.data() + 4 * x, 4);
+    if (y != rowY_) {
+      row_ = img_->RowPtr(y);
+      rowY_ = y;
+    }
+    if (static_cast<uint64_t>(x) < row_.size() / 4) {
+      std::memcpy(pixelBuf_.data(), row_.data() + 4 * x, 4);
       return pixelBuf_;
     }
   }

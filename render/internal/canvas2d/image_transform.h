@@ -57,6 +57,10 @@ class imagePixelFormat {
   int64_t y_ = 0;
   int64_t x0_ = 0;
   std::array<uint8_t, 4> pixelBuf_{};
+  // The last row looked up (its bytes, not their values, stay the same
+  // while the image is drawn from).
+  int64_t rowY_ = -1;
+  std::span<const uint8_t> row_;
 };
 
 using ImageColor = span::ImageColor;

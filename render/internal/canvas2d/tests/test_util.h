@@ -54,6 +54,22 @@ struct Canvas2DTestAccess {
                                  std::span<const double> parallelogram) {
     return c.renderImage(image, x1, y1, x2, y2, parallelogram);
   }
+  // Whether TransformImage(image, x1, y1, x2, y2, destination) would take
+  // the direct nearest-neighbour road (after setting the path).
+  static bool TakesDirectRoad(Canvas2D& c, const Image& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                              double dx1, double dy1, double dx2, double dy2) {
+    c.setImagePathRect(dx1, dy1, dx2, dy2);
+    const std::array<double, 6> src{static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                                    static_cast<double>(y1), static_cast<double>(x2), static_cast<double>(y2)};
+    transform::TransAffine mapping = transform::NewTransAffineParlToParl(src, {dx1, dy1, dx2, dy1, dx2, dy2});
+    mapping.Multiply(c.transform_);
+    mapping.Invert();
+    c.rasterizer_->FillingRule(c.evenOddFlag_ ? basics::FillEvenOdd : basics::FillNonZero);
+    Canvas2D::pixelRect rect;
+    baseRendererAdapter* ren =
+        c.blendMode_ == BlendAlpha || c.renBaseCompPre_ == nullptr ? c.renBasePre_.get() : c.renBaseCompPre_.get();
+    return ren != nullptr && c.nearestDirectApplies(image, mapping, ren, &rect);
+  }
   static std::unique_ptr<imageSampleGenerator> NewImageFilterGenerator(Canvas2D& c, imagePixelFormat& source,
                                                                        span::SpanInterpolatorLinear& interpolator) {
     return c.newImageFilterGenerator(source, interpolator);
