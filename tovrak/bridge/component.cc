@@ -1,7 +1,9 @@
 #include "tovrak/bridge/component.h"
 
+#include <cstring>
 #include <new>
 
+#include "tovrak/bridge/view.h"
 #include "tovrak/pkg/plugin/callbacks.h"
 
 namespace tovrak::bridge {
@@ -136,8 +138,12 @@ abi::tresult controller_setComponentHandler(void* self, abi::IComponentHandler* 
   return plugin::GoEditControllerSetComponentHandler(number(fromController(self)), handler);
 }
 
-// [UI thread] No plug view is made yet: every name gives none.
-abi::IPlugView* controller_createView(void* self, const char* name) { return nullptr; }
+// [UI thread] Only the name "editor" (exactly) makes a view; the view holds
+// this face for its whole life.
+abi::IPlugView* controller_createView(void* self, const char* name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  return createPlugView(static_cast<abi::IEditController*>(self), number(fromController(self)));
+}
 
 // --- IMidiMapping face ---
 

@@ -12,9 +12,11 @@
 #include "tovrak/bridge/abi/controller.h"
 #include "tovrak/bridge/abi/factory.h"
 #include "tovrak/bridge/abi/processor.h"
+#include "tovrak/bridge/abi/view.h"
 
 namespace tovrak::bridge {
 struct Component;
+struct PlugView;
 }
 
 namespace tovrak::plugin {
@@ -76,5 +78,26 @@ abi::tresult GoGetMIDIControllerAssignment(uintptr_t number, int32_t busIndex, i
 int32_t GoFactoryProgramListCount(uintptr_t number);
 abi::tresult GoFactoryProgramListInfo(uintptr_t number, abi::ProgramListInfo* info);
 abi::tresult GoFactoryProgramName(uintptr_t number, int32_t listId, int32_t programIndex, char16_t* name);
+
+// Plug view [UI thread; GoPlugViewDestroy: the thread of the view's last
+// release]. The view callbacks take the handle of the view's bridge, the
+// tick the handle of its tick function. Plug-view argument errors answer 2.
+// The new bridge's handle, or 0 for no view; scalable is set to 1 when the
+// editor can scale. The bridge keeps view but takes no reference on it.
+uintptr_t GoEditControllerCreateView(uintptr_t number, bridge::PlugView* view, uint8_t* scalable);
+void GoPlugViewDestroy(uintptr_t handle);
+abi::tresult GoPlugViewSupportsPlatform(uintptr_t handle, const char* type);
+abi::tresult GoPlugViewAttach(uintptr_t handle, uintptr_t parent, const char* type);
+abi::tresult GoPlugViewRemove(uintptr_t handle);
+abi::tresult GoPlugViewGetSize(uintptr_t handle, abi::ViewRect* rect);
+abi::tresult GoPlugViewResize(uintptr_t handle, abi::ViewRect* rect);
+abi::tresult GoPlugViewCanResize(uintptr_t handle);
+abi::tresult GoPlugViewConstrainSize(uintptr_t handle, abi::ViewRect* rect);
+void GoPlugViewTimerTick(uintptr_t tickHandle);
+abi::tresult GoPlugViewWheel(uintptr_t handle, float distance);
+// down: 1 for key down, 0 for key up.
+abi::tresult GoPlugViewKey(uintptr_t handle, uint16_t character, int16_t keyCode, int16_t modifiers, uint8_t down);
+abi::tresult GoPlugViewFocus(uintptr_t handle, uint8_t focused);
+abi::tresult GoPlugViewScale(uintptr_t handle, float factor);
 
 }  // namespace tovrak::plugin

@@ -20,6 +20,7 @@
 #include "base/io.h"
 #include "tovrak/pkg/framework/bus/bus.h"
 #include "tovrak/pkg/framework/param/param.h"
+#include "tovrak/pkg/plugin/editor.h"
 
 namespace tovrak::process {
 class Context;
@@ -28,8 +29,6 @@ class Context;
 namespace tovrak::plugin {
 
 struct Info;
-class EditorView;
-struct EditorContext;
 
 class Processor {
  public:
@@ -104,10 +103,12 @@ class FactoryProgramProvider {
   virtual FactoryProgramList FactoryPrograms() = 0;
 };
 
+// Asked at each createView with the name "editor".
 class EditorProvider {
  public:
   virtual ~EditorProvider() = default;
-  // No editor: null.
+  // No editor: null, and the host gets no view. The editor may keep a copy of
+  // the context; its calls stay safe (and fail) once the view is gone.
   virtual std::shared_ptr<EditorView> CreateEditor(const EditorContext& ctx) = 0;
 };
 
