@@ -36,7 +36,6 @@ namespace render::canvas2d {
 struct Canvas2DTestAccess;
 class imagePixelFormat;
 class imageSampleGenerator;
-class imageSpanGenerator;
 
 using RGBA8 = color::RGBA8<color::Linear>;
 

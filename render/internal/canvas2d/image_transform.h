@@ -119,7 +119,6 @@ class imageSpanGenerator {
   void Generate(std::span<ImageColor> colors, int64_t x, int64_t y, int64_t length);
   void Prepare();
 
-  const imageSampleGenerator* Sample() const { return sample_.get(); }
 
  private:
   std::unique_ptr<imageSampleGenerator> sample_;

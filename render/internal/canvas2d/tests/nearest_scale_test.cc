@@ -1,7 +1,7 @@
 // The direct nearest-neighbour road against the general render loop and
 // against an independent model of the mapping: every window size the
 // editor's content scale can produce, and randomised drawings that take the
-// road, leave it for a part of the work, or must not take it.
+// road, leave it for some of the work, or must not take it.
 #include <algorithm>
 #include <array>
 #include <cmath>
