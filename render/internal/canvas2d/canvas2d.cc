@@ -12,6 +12,14 @@ namespace render::canvas2d {
 
 namespace {
 
+// Every facade starts with the bilinear table. It is the same table each
+// time, so it is computed once and copied: the editor makes a new surface (and
+// facade) at every scaled refresh.
+const image::ImageFilterLUT& bilinearLUT() {
+  static const image::ImageFilterLUT lut = image::NewImageFilterLUTWithFilter(image::BilinearFilter{}, true);
+  return lut;
+}
+
 // The straight-alpha format behind the plainPixFmt interface, so that the
 // facade can hold either blender's format in one field.
 template <class PF>
@@ -97,8 +105,7 @@ Canvas2D::Canvas2D()
                                                               fillGradientD1_, fillGradientD2_)),
       lineRadialSpanGenerator_(span::NewRadialGradientFromLUT(lineRadialSpanInterpolator_, lineGradientLUT_,
                                                               lineGradientD1_, lineGradientD2_)) {
-  imageFilterLUT_ = std::make_unique<image::ImageFilterLUT>(
-      image::NewImageFilterLUTWithFilter(image::BilinearFilter{}, true));
+  imageFilterLUT_ = std::make_unique<image::ImageFilterLUT>(bilinearLUT());
   lutKernel_ = Bilinear;
   scanline_ = std::make_unique<scanline::ScanlineU8>();
   rasterizer_ = std::make_unique<Rasterizer>(rasterizer::IntConv{}, rasterizer::RasterizerSlNoClip{});
@@ -273,11 +280,22 @@ void Canvas2D::updateRasterizerGamma() {
   // a^1 is a: pow is within half an ulp (and a little) of the exact power,
   // so it answers a itself, which saves 254 calls on every Attach.
   const bool linear = gamma == 1;
-  rasterizer_->SetGamma([alpha, gamma, linear](double a) {
+  auto curve = [alpha, gamma, linear](double a) {
     if (a <= 0) return 0.0;
     if (a >= 1) return alpha;
     return (linear ? a : std::pow(a, 1 / gamma)) * alpha;
-  });
+  };
+  if (linear && alpha == 1) {
+    // The table every new facade starts with: made once, then copied.
+    static const std::array<uint8_t, 256> identity = [&] {
+      Rasterizer r(rasterizer::IntConv{}, rasterizer::RasterizerSlNoClip{});
+      r.SetGamma(curve);
+      return r.GammaTable();
+    }();
+    rasterizer_->SetGammaTable(identity);
+    return;
+  }
+  rasterizer_->SetGamma(curve);
 }
 
 void Canvas2D::FillColor(Color c) {

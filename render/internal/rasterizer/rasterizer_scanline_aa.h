@@ -72,6 +72,10 @@ class RasterizerScanlineAA {
     }
   }
 
+  // Installs a gamma table computed earlier (the same bytes SetGamma made).
+  void SetGammaTable(const std::array<uint8_t, 256>& table) { gamma_ = table; }
+  const std::array<uint8_t, 256>& GammaTable() const { return gamma_; }
+
   // Pixel coordinates.
   void MoveToD(double x, double y) { Move(conv_.Upscale(x), conv_.Upscale(y)); }
   void LineToD(double x, double y) { Line(conv_.Upscale(x), conv_.Upscale(y)); }
