@@ -20,7 +20,7 @@ TEST(BrokenModuleTest, RegistrationFailureLeavesNoFactory) {
   EXPECT_TRUE(m->Exit());
   std::string log = capture.Take();
   EXPECT_EQ(log,
-            "tovrak: module initialisation failed: register class 10: duplicate class ID for "
+            "tovrak: module initialisation failed: register class 14: duplicate class ID for "
             "\"org.tovrak.test.plain\"\n");
 }
 

@@ -41,6 +41,8 @@ const Class kClasses[] = {
     {module::ClassFaulty, "Test Faulty"}, {module::ClassNoCreate, "Test No Create"},
     {module::ClassRecorder, "Test Recorder"}, {module::ClassEditorState, "Test Editor State"},
     {module::ClassBlocks, "Test Blocks"},     {module::ClassQuiet, "Test Quiet"},
+    {module::ClassEditor, "Test Editor"},     {module::ClassEditorBasic, "Test Editor Basic"},
+    {module::ClassEditorNone, "Test Editor None"}, {module::ClassEditorFlat, "Test Editor Flat"},
 };
 
 class ModuleTest : public ::testing::Test {

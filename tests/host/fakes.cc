@@ -220,10 +220,13 @@ abi::tresult frameQuery(void* p, const char* iid, void** obj) {
   }
   return unknownOf<FakePlugFrame, abi::kIID_IPlugFrame>::query(p, iid, obj);
 }
-abi::tresult frameResize(void* p, abi::IPlugView*, abi::ViewRect* r) {
+abi::tresult frameResize(void* p, abi::IPlugView* view, abi::ViewRect* r) {
   auto* f = self<FakePlugFrame>(p);
-  if (r != nullptr) f->resizes.push_back(*r);
-  return f->resizeAnswer;
+  if (r == nullptr) return abi::kInvalidArgument;
+  f->resizes.push_back(*r);
+  abi::tresult answer = f->resizeAnswer;
+  if (f->onResize) f->onResize(view, *r);
+  return answer;
 }
 
 using frameUnknown = unknownOf<FakePlugFrame, abi::kIID_IPlugFrame>;

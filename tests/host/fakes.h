@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -118,6 +119,9 @@ struct FakePlugFrame {
   FakeRunLoop* loop;
   std::vector<abi::ViewRect> resizes;
   abi::tresult resizeAnswer = abi::kResultOk;
+  // Runs inside resizeView, after the request is recorded: a host that
+  // answers with onSize, or releases the view there.
+  std::function<void(abi::IPlugView* view, const abi::ViewRect& rect)> onResize;
 };
 
 }  // namespace tests::host

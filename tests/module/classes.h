@@ -16,6 +16,11 @@ inline constexpr char ClassEditorState[] = "org.tovrak.test.editorstate";
 inline constexpr char ClassBlocks[] = "org.tovrak.test.blocks";
 inline constexpr char ClassQuiet[] = "org.tovrak.test.quiet";
 
+inline constexpr char ClassEditor[] = "org.tovrak.test.editor";
+inline constexpr char ClassEditorBasic[] = "org.tovrak.test.editor-basic";
+inline constexpr char ClassEditorNone[] = "org.tovrak.test.editor-none";
+inline constexpr char ClassEditorFlat[] = "org.tovrak.test.editor-flat";
+
 inline constexpr uint32_t ProgramParameterID = 100;
 
 // The MIDI class maps controllers 1 and 129 to its parameter 2, controller 7
@@ -60,6 +65,48 @@ inline constexpr uint32_t BlocksLevel = 1;   // 0..1, default 0
 inline constexpr uint32_t BlocksTone = 2;    // 0..1, default 0.5
 inline constexpr uint32_t BlocksPreset = 3;  // 0..3, 3 steps, default 0
 inline constexpr uint8_t BlocksBurstNote = 120;
+
+// The editor classes share one processor: parameters EditorLevel and
+// EditorPan, two factory programs ("Init", "Bright") selected through
+// ProgramParameterID, and the lines
+//   processor: ControllerParameterChanged <id> <value>
+//   processor: ApplyFactoryProgram <index>
+//   processor: Terminate
+//   host: <traced call> <int> <int> <int> <float>
+// Its editor (none for the "none" class; 0 by 89 pixels for the "flat" one;
+// EditorView only for the "basic" one; EditorView, EditorInput,
+// ScalableEditor and ResizableEditor for ClassEditor) starts at
+// EditorWidth by EditorHeight and writes "editor: ..." lines:
+//   CreateEditor handles=<live handles>      (the processor, for every class)
+//   destroyed handles=<live handles>
+//   Attach <platform> <parent>, then StartTimer <ns>: <result> for its 40 ms
+//     timer; the parents below change what Attach does after that
+//   Remove, tick <n>, Resize <w>x<h> (refused for width EditorRefusedWidth)
+//   OnKey <character> <code> <modifiers> <down> (handled when down)
+//   OnWheel <distance> (handled when > 0), OnFocus <0|1>
+//   SetScaleFactor <f>: asks the host for the base size times f (rounded)
+//     while attached; refuses factors above 4
+//   ConstrainSize <w>x<h>: clamps to 100..1000 by 50..500; width
+//     EditorNoSizeWidth gives 0 by 0
+// Results are "ok" or the error's text. The host drives the editor in any
+// state through isPlatformTypeSupported("cmd:<letter> <args>"), which runs
+// the command, writes "<Command> <args>: <result>" and answers no:
+//   b id / p id value / e id: BeginEdit, PerformEdit ("nan" allowed), EndEdit
+//   t ns: StartTimer with that interval (ticks write "tick")
+//   s: runs the last timer's stop function, twice
+//   r w h: RequestResize;  d: MarkDirty
+//   c: the next tick stops its own timer from inside the tick
+//   g: every tick makes a gesture: begin, perform 0.5, end on EditorLevel
+//   R: Remove also asks for a resize and writes "RequestResize in Remove: <result>"
+inline constexpr uint32_t EditorLevel = 1;  // default 0.25
+inline constexpr uint32_t EditorPan = 2;    // default 0.5
+inline constexpr int32_t EditorWidth = 200;
+inline constexpr int32_t EditorHeight = 100;
+inline constexpr int32_t EditorRefusedWidth = 13;
+inline constexpr int32_t EditorNoSizeWidth = 7;
+inline constexpr uintptr_t EditorParentFail = 0xBAD;    // Attach fails after starting its timer
+inline constexpr uintptr_t EditorParentFault = 0xFA17;  // Attach faults after starting its timer
+inline constexpr uintptr_t EditorParentResize = 0x5125; // Attach asks for twice its size after the timer
 
 void Init();
 

@@ -3,8 +3,12 @@
 // terminate hook, faults on demand) next to a plain one and one with factory
 // programs. Built with TOVRAK_TEST_BROKEN it registers a repeated class ID,
 // which must leave the module without a factory instead of killing the host.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -15,6 +19,7 @@
 #include "tovrak/pkg/framework/plugin/base_processor.h"
 #include "tovrak/pkg/framework/process/process.h"
 #include "tovrak/pkg/plugin/cbridge/cbridge.h"
+#include "tovrak/pkg/plugin/handles.h"
 #include "tovrak/pkg/plugin/registry.h"
 
 namespace tests::module {
@@ -286,6 +291,222 @@ class blockProcessor : public plugin::BaseProcessor,
   std::atomic<uint32_t> applied{0};
 };
 
+std::string resultOf(const ::base::Error& err) { return err ? err.Message() : "ok"; }
+
+// The editor of the editor classes; see classes.h for what it writes and the
+// commands it takes.
+class testEditor : public plugin::EditorView {
+ public:
+  testEditor(const plugin::EditorContext& ctx, plugin::EditorSize size) : ctx_(ctx), size_(size), base_(size) {}
+  ~testEditor() override { say(::base::Sprintf("editor: destroyed handles=%d", plugin::liveHandles())); }
+
+  ::base::Error Attach(plugin::EditorPlatform platform, uintptr_t parent) override {
+    say(::base::Sprintf("editor: Attach %s %d", std::string(platform), parent));
+    attached_ = true;
+    startTimer(std::chrono::milliseconds(40));
+    switch (parent) {
+      case EditorParentFail:
+        attached_ = false;
+        return ::base::Error::New("attach refused");
+      case EditorParentFault:
+        attached_ = false;
+        throw std::runtime_error("attach fault");
+      case EditorParentResize:
+        say("editor: RequestResize in Attach: " +
+            resultOf(ctx_.RequestResize({size_.Width * 2, size_.Height * 2})));
+        break;
+    }
+    return {};
+  }
+  plugin::EditorSize InitialSize() override { return size_; }
+  void Remove() override {
+    say("editor: Remove");
+    attached_ = false;
+    if (resizeInRemove_) say("editor: RequestResize in Remove: " + resultOf(ctx_.RequestResize(size_)));
+    // Already stopped by the framework: harmless.
+    for (auto& stop : stops_) stop();
+    stops_.clear();
+  }
+  ::base::Error Resize(plugin::EditorSize size) override {
+    say(::base::Sprintf("editor: Resize %dx%d", size.Width, size.Height));
+    if (size.Width == EditorRefusedWidth) return ::base::Error::New("size refused");
+    size_ = size;
+    return {};
+  }
+  bool SupportsPlatform(plugin::EditorPlatform platform) override {
+    if (platform.rfind("cmd:", 0) == 0) {
+      command(std::string(platform.substr(4)));
+      return false;
+    }
+    return platform == "X11EmbedWindowID";
+  }
+
+ protected:
+  plugin::EditorContext ctx_;
+  plugin::EditorSize size_;
+  plugin::EditorSize base_;
+  bool attached_ = false;
+
+ private:
+  void startTimer(std::chrono::nanoseconds interval) {
+    auto [stop, err] = ctx_.StartTimer(interval, [this] { tick(); });
+    say(::base::Sprintf("editor: StartTimer %d: %s", interval.count(), resultOf(err)));
+    if (!err) stops_.push_back(std::move(stop));
+  }
+
+  void tick() {
+    say(::base::Sprintf("editor: tick %d", ++ticks_));
+    if (gestureInTick_) {
+      const plugin::EditorParameters& p = ctx_.Parameters;
+      std::string begin = resultOf(p.BeginEdit(EditorLevel));
+      std::string perform = resultOf(p.PerformEdit(EditorLevel, 0.5));
+      std::string end = resultOf(p.EndEdit(EditorLevel));
+      say("editor: tick gesture: " + begin + " " + perform + " " + end);
+    }
+    if (closeInTick_ && !stops_.empty()) {
+      closeInTick_ = false;
+      plugin::EditorTimerStop stop = stops_.back();
+      stops_.pop_back();
+      stop();
+      stop();
+      say("editor: closed in tick");
+    }
+  }
+
+  void command(const std::string& text) {
+    char op = 0;
+    char arg[64] = {0};
+    long long a = 0, b = 0;
+    int n = std::sscanf(text.c_str(), "%c %lld %63s", &op, &a, arg);
+    const plugin::EditorParameters& p = ctx_.Parameters;
+    switch (op) {
+      case 'b':
+        say(::base::Sprintf("editor: BeginEdit %d: %s", a, resultOf(p.BeginEdit(uint32_t(a)))));
+        break;
+      case 'p': {
+        double v = n >= 3 ? (std::string(arg) == "nan" ? std::nan("") : std::strtod(arg, nullptr)) : 0;
+        say(::base::Sprintf("editor: PerformEdit %d %v: %s", a, v, resultOf(p.PerformEdit(uint32_t(a), v))));
+        break;
+      }
+      case 'e':
+        say(::base::Sprintf("editor: EndEdit %d: %s", a, resultOf(p.EndEdit(uint32_t(a)))));
+        break;
+      case 't':
+        startTimer(std::chrono::nanoseconds(a));
+        break;
+      case 's':
+        if (!stops_.empty()) {
+          stops_.back()();
+          stops_.back()();
+          stops_.pop_back();
+        }
+        say("editor: stopped");
+        break;
+      case 'r':
+        b = n >= 3 ? std::strtoll(arg, nullptr, 10) : 0;
+        say(::base::Sprintf("editor: RequestResize %dx%d: %s", a, b,
+                            resultOf(ctx_.RequestResize({int32_t(a), int32_t(b)}))));
+        break;
+      case 'd':
+        say("editor: MarkDirty: " + resultOf(ctx_.MarkDirty()));
+        break;
+      case 'c':
+        closeInTick_ = true;
+        break;
+      case 'g':
+        gestureInTick_ = true;
+        break;
+      case 'R':
+        resizeInRemove_ = true;
+        break;
+    }
+  }
+
+  std::vector<plugin::EditorTimerStop> stops_;
+  int ticks_ = 0;
+  bool closeInTick_ = false;
+  bool gestureInTick_ = false;
+  bool resizeInRemove_ = false;
+};
+
+class fullEditor : public testEditor,
+                   public plugin::EditorInput,
+                   public plugin::ScalableEditor,
+                   public plugin::ResizableEditor {
+ public:
+  using testEditor::testEditor;
+
+  void OnFocus(bool focused) override { say(::base::Sprintf("editor: OnFocus %d", focused ? 1 : 0)); }
+  bool OnKey(plugin::EditorKey key, bool down) override {
+    say(::base::Sprintf("editor: OnKey %d %d %d %d", key.Character, key.Code, key.Modifiers, down ? 1 : 0));
+    return down;
+  }
+  bool OnWheel(float distance) override {
+    say(::base::Sprintf("editor: OnWheel %v", distance));
+    return distance > 0;
+  }
+  ::base::Error SetScaleFactor(float factor) override {
+    say(::base::Sprintf("editor: SetScaleFactor %v", factor));
+    if (factor > 4) return ::base::Error::New("scale refused");
+    plugin::EditorSize target{int32_t(std::lround(base_.Width * double(factor))),
+                              int32_t(std::lround(base_.Height * double(factor)))};
+    if (attached_ && target != size_) return ctx_.RequestResize(target);
+    return {};
+  }
+  plugin::EditorSize ConstrainSize(plugin::EditorSize size) override {
+    say(::base::Sprintf("editor: ConstrainSize %dx%d", size.Width, size.Height));
+    if (size.Width == EditorNoSizeWidth) return {0, 0};
+    return {std::clamp(size.Width, 100, 1000), std::clamp(size.Height, 50, 500)};
+  }
+};
+
+enum class editorKind { none, flat, basic, full };
+
+template <editorKind Kind>
+class editorProcessor : public plugin::BaseProcessor,
+                        public plugin::FactoryProgramProvider,
+                        public plugin::ControllerParameterProcessor,
+                        public plugin::TerminatingProcessor,
+                        public plugin::HostCallObserver,
+                        public plugin::EditorProvider {
+ public:
+  editorProcessor() {
+    params->Add({
+        param::New(EditorLevel, "Level").Default(0.25).Build(),
+        param::New(EditorPan, "Pan").Default(0.5).Build(),
+    });
+  }
+  std::shared_ptr<plugin::EditorView> CreateEditor(const plugin::EditorContext& ctx) override {
+    say(::base::Sprintf("editor: CreateEditor handles=%d", plugin::liveHandles()));
+    switch (Kind) {
+      case editorKind::none:
+        return nullptr;
+      case editorKind::flat:
+        return std::make_shared<testEditor>(ctx, plugin::EditorSize{0, 89});
+      case editorKind::basic:
+        return std::make_shared<testEditor>(ctx, plugin::EditorSize{EditorWidth, EditorHeight});
+      case editorKind::full:
+        return std::make_shared<fullEditor>(ctx, plugin::EditorSize{EditorWidth, EditorHeight});
+    }
+    return nullptr;
+  }
+  void ApplyFactoryProgram(int32_t index) override { say(::base::Sprintf("processor: ApplyFactoryProgram %d", index)); }
+  plugin::FactoryProgramList FactoryPrograms() override {
+    return {0, "Editor", ProgramParameterID, {"Init", "Bright"}, 0};
+  }
+  void ControllerParameterChanged(uint32_t id, double value) override {
+    say(::base::Sprintf("processor: ControllerParameterChanged %d %v", id, value));
+  }
+  ::base::Error Terminate() override {
+    say("processor: Terminate");
+    return {};
+  }
+  void ObserveHostCall(const plugin::HostCall& call) override {
+    say(::base::Sprintf("host: %s %d %d %d %v", std::string(call.Method), call.Int[0], call.Int[1], call.Int[2],
+                        call.Float));
+  }
+};
+
 template <class P>
 class testClass : public plugin::Plugin {
  public:
@@ -320,6 +541,10 @@ void Init() {
       std::make_shared<testClass<editorStateProcessor>>(ClassEditorState, "Test Editor State"),
       std::make_shared<testClass<blockProcessor<true>>>(ClassBlocks, "Test Blocks"),
       std::make_shared<testClass<blockProcessor<false>>>(ClassQuiet, "Test Quiet"),
+      std::make_shared<testClass<editorProcessor<editorKind::full>>>(ClassEditor, "Test Editor"),
+      std::make_shared<testClass<editorProcessor<editorKind::basic>>>(ClassEditorBasic, "Test Editor Basic"),
+      std::make_shared<testClass<editorProcessor<editorKind::none>>>(ClassEditorNone, "Test Editor None"),
+      std::make_shared<testClass<editorProcessor<editorKind::flat>>>(ClassEditorFlat, "Test Editor Flat"),
   };
 #ifdef TOVRAK_TEST_BROKEN
   classes.push_back(std::make_shared<testClass<plugin::BaseProcessor>>(ClassPlain, "Test Plain Again"));
