@@ -106,5 +106,51 @@ TEST(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
   EXPECT_EQ(in.processing(false), abi::kResultOk);
 }
 
+// A host may take and drop view references on any thread. Here a second
+// thread does so on both faces while the UI thread attaches, ticks and
+// removes, and the view's last release (with its bridge) happens there.
+TEST(ConcurrencyTest, ViewReferencesFromAnotherThread) {
+  std::string err;
+  std::unique_ptr<Module> module = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err);
+  ASSERT_NE(module, nullptr) << err;
+  ASSERT_TRUE(module->Entry());
+  Ref<abi::IPluginFactory> factory(module->GetFactory());
+  Instance in = createInstance(factory.get(), module::ClassEditor);
+  FakeRunLoop loop;
+  FakePlugFrame frame(&loop);
+  StderrCapture capture;
+  abi::IPlugView* view = in.e()->createView(in.ctrl.get(), "editor");
+  ASSERT_NE(view, nullptr);
+  void* scale = nullptr;
+  ASSERT_EQ(Query(view, abi::kIID_IPlugViewContentScaleSupport, &scale), abi::kResultOk);
+  view->lpVtbl->setFrame(view, frame.face());
+
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done.load()) {
+      AddRef(view);
+      AddRef(scale);
+      Release(scale);
+      Release(view);
+    }
+    Release(scale);  // the last reference: the view goes on this thread
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(view->lpVtbl->attached(view, reinterpret_cast<void*>(uintptr_t(0x77)), "X11EmbedWindowID"),
+              abi::kResultOk);
+    loop.Tick();
+    ASSERT_EQ(view->lpVtbl->removed(view), abi::kResultOk);
+  }
+  view->lpVtbl->setFrame(view, nullptr);
+  Release(view);
+  done.store(true);
+  other.join();
+  std::string log = capture.Take();
+  EXPECT_EQ(CountOf(log, "editor: tick"), 200u);
+  EXPECT_EQ(CountOf(log, "editor: destroyed handles=0"), 1u);
+  EXPECT_EQ(loop.refs, 1);
+  EXPECT_EQ(frame.refs, 1);
+}
+
 }  // namespace
 }  // namespace tests::e2e
