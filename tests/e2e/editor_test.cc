@@ -45,7 +45,9 @@ struct View {
   abi::tresult supports(const char* type) const { return v()->isPlatformTypeSupported(ref.get(), type); }
   // Runs one of the test editor's commands (see classes.h).
   abi::tresult cmd(const std::string& command) const { return supports(("cmd:" + command).c_str()); }
-  abi::tresult setFrame(FakePlugFrame* frame) const { return v()->setFrame(ref.get(), frame ? frame->face() : nullptr); }
+  abi::tresult setFrame(FakePlugFrame* frame) const {
+    return v()->setFrame(ref.get(), frame ? frame->face() : nullptr);
+  }
   abi::ViewRect size() const {
     abi::ViewRect r{-1, -1, -1, -1};
     EXPECT_EQ(v()->getSize(ref.get(), &r), abi::kResultOk);

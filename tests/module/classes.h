@@ -106,7 +106,7 @@ inline constexpr int32_t EditorRefusedWidth = 13;
 inline constexpr int32_t EditorNoSizeWidth = 7;
 inline constexpr uintptr_t EditorParentFail = 0xBAD;    // Attach fails after starting its timer
 inline constexpr uintptr_t EditorParentFault = 0xFA17;  // Attach faults after starting its timer
-inline constexpr uintptr_t EditorParentResize = 0x5125; // Attach asks for twice its size after the timer
+inline constexpr uintptr_t EditorParentResize = 0x5125;  // Attach asks for twice its size after the timer
 
 void Init();
 

@@ -87,7 +87,9 @@ base::Error editorViewBridge::requestResize(EditorSize size) {
 std::pair<EditorTimerStop, base::Error> editorViewBridge::startTimer(std::chrono::nanoseconds interval,
                                                                      std::function<void()> tick) {
   if (!tick || interval.count() <= 0) return {nullptr, vst3::ErrInvalidArgument()};
-  auto running = [this] { return native != nullptr && (attachment == editorAttaching || attachment == editorAttached); };
+  auto running = [this] {
+    return native != nullptr && (attachment == editorAttaching || attachment == editorAttached);
+  };
   if (!running()) return {nullptr, vst3::ErrNotImplemented()};
   const int64_t ns = interval.count();
   const uint64_t ms = uint64_t(ns / nanosecondsPerMillisecond) + (ns % nanosecondsPerMillisecond != 0 ? 1 : 0);
