@@ -250,8 +250,8 @@ void FormatArgument(std::string& out, const Spec& sp, char verb, const FormatArg
           return;
         }
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
-          // Integers under a float verb are a caller mistake in Go; formatting
-          // the value is the useful answer here.
+          // An integer under a float verb is a caller mistake; formatting the
+          // value is the useful answer.
           FormatFloatVerb(out, sp, neg ? -static_cast<double>(mag) : static_cast<double>(mag), verb);
           return;
         default:

@@ -77,7 +77,7 @@ Error Errorf(std::string_view fmt, const A&... args) {
 std::string FormatFloat64(double v);
 std::string FormatFloat32(float v);
 
-// Double-quoted text with Go-style backslash escapes (%q).
+// Double-quoted text with backslash escapes (%q).
 std::string Quote(std::string_view s);
 
 }  // namespace base

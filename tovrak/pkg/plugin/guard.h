@@ -56,8 +56,8 @@ void recoverPanic(const char* name, F&& body) {
   }
 }
 
-// Go checks nil pointers implicitly; here a missing pointer that the package
-// side must write through is a fault like any other.
+// A missing pointer that the package side must write through is a fault like
+// any other, caught by the guard and answered as a failure.
 void faultIfNull(const void* p);
 
 }  // namespace tovrak::plugin
