@@ -1,126 +1,40 @@
-// The operations: the generic form's argument checks, then the kernel. These
-// wrappers are baseline code; only the kernel files carry instruction-set flags.
-#include "vectormath/arch/amd64/avx2/bodies.h"
+// The operations: the shared checked wrappers around the AVX2 bodies. Baseline
+// code; only the body files carry instruction-set flags.
 #include "vectormath/arch/amd64/avx2/avx2.h"
+#include "vectormath/arch/amd64/avx2/bodies.h"
 #include "vectormath/internal/registry/contract.h"
 
 namespace vectormath::avx2 {
+namespace {
 
-using registry::CheckSameLengths;
+struct Bodies {
+  static constexpr auto addBlock = addBlockAVX2;
+  static constexpr auto addBlockInPlace = addBlockInPlaceAVX2;
+  static constexpr auto mulBlock = mulBlockAVX2;
+  static constexpr auto mulBlockInPlace = mulBlockInPlaceAVX2;
+  static constexpr auto scaleBlock = scaleBlockAVX2;
+  static constexpr auto scaleBlockInPlace = scaleBlockInPlaceAVX2;
+  static constexpr auto addMulBlock = addMulBlockAVX2;
+  static constexpr auto mulAddBlock = mulAddBlockAVX2;
+  static constexpr auto maxAbs = maxAbsAVX2;
+  static constexpr auto sum = sumAVX2;
+  static constexpr auto dotProduct = dotProductAVX2;
+  static constexpr auto magnitude = magnitudeAVX2;
+  static constexpr auto power = powerAVX2;
+  static constexpr auto generateTPDF = generateTPDFAVX2;
+  static constexpr auto addDitherTPDF = addDitherTPDFAVX2;
+  static constexpr auto rotateDecayComplexF32 = rotateDecayComplexF32AVX2;
+  static constexpr auto rotateDecayAccumulateF32 = rotateDecayAccumulateF32AVX2;
+};
 
-void AddBlock(std::span<double> dst, std::span<const double> a, std::span<const double> b) {
-  CheckSameLengths({dst.size(), a.size(), b.size()});
-  if (dst.empty()) return;
-  addBlockAVX2(dst.data(), a.data(), b.data(), dst.size());
-}
+}  // namespace
 
-void AddBlockInPlace(std::span<double> dst, std::span<const double> src) {
-  CheckSameLengths({dst.size(), src.size()});
-  if (dst.empty()) return;
-  addBlockInPlaceAVX2(dst.data(), src.data(), dst.size());
-}
-
-void MulBlock(std::span<double> dst, std::span<const double> a, std::span<const double> b) {
-  CheckSameLengths({dst.size(), a.size(), b.size()});
-  if (dst.empty()) return;
-  mulBlockAVX2(dst.data(), a.data(), b.data(), dst.size());
-}
-
-void MulBlockInPlace(std::span<double> dst, std::span<const double> src) {
-  CheckSameLengths({dst.size(), src.size()});
-  if (dst.empty()) return;
-  mulBlockInPlaceAVX2(dst.data(), src.data(), dst.size());
-}
-
-void ScaleBlock(std::span<double> dst, std::span<const double> src, double scale) {
-  CheckSameLengths({dst.size(), src.size()});
-  if (dst.empty()) return;
-  scaleBlockAVX2(dst.data(), src.data(), dst.size(), scale);
-}
-
-void ScaleBlockInPlace(std::span<double> dst, double scale) {
-  if (dst.empty()) return;
-  scaleBlockInPlaceAVX2(dst.data(), dst.size(), scale);
-}
-
-void AddMulBlock(std::span<double> dst, std::span<const double> a, std::span<const double> b,
-                 double scale) {
-  CheckSameLengths({dst.size(), a.size(), b.size()});
-  if (dst.empty()) return;
-  addMulBlockAVX2(dst.data(), a.data(), b.data(), dst.size(), scale);
-}
-
-void MulAddBlock(std::span<double> dst, std::span<const double> a, std::span<const double> b,
-                 std::span<const double> c) {
-  CheckSameLengths({dst.size(), a.size(), b.size(), c.size()});
-  if (dst.empty()) return;
-  mulAddBlockAVX2(dst.data(), a.data(), b.data(), c.data(), dst.size());
-}
+#include "vectormath/internal/registry/checked_ops.inc"
 
 void AddScaledBlockInPlace(std::span<double> dst, std::span<const double> src, double scale) {
-  CheckSameLengths({dst.size(), src.size()});
+  registry::CheckSameLengths({dst.size(), src.size()});
   if (dst.empty()) return;
   addScaledBlockInPlaceAVX2(dst.data(), src.data(), dst.size(), scale);
-}
-
-double MaxAbs(std::span<const double> x) {
-  if (x.empty()) return 0.0;
-  return maxAbsAVX2(x.data(), x.size());
-}
-
-double Sum(std::span<const double> x) {
-  if (x.empty()) return 0.0;
-  return sumAVX2(x.data(), x.size());
-}
-
-double DotProduct(std::span<const double> a, std::span<const double> b) {
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  if (n == 0) return 0.0;
-  return dotProductAVX2(a.data(), b.data(), n);
-}
-
-void Magnitude(std::span<double> dst, std::span<const double> re, std::span<const double> im) {
-  CheckSameLengths({dst.size(), re.size(), im.size()});
-  if (dst.empty()) return;
-  magnitudeAVX2(dst.data(), re.data(), im.data(), dst.size());
-}
-
-void Power(std::span<double> dst, std::span<const double> re, std::span<const double> im) {
-  CheckSameLengths({dst.size(), re.size(), im.size()});
-  if (dst.empty()) return;
-  powerAVX2(dst.data(), re.data(), im.data(), dst.size());
-}
-
-// The kernels index the state with the position unchecked, so the wrappers
-// make the generic form's checks first.
-int64_t GenerateTPDF(std::span<double> dst, double scale, TPDFState* field, int64_t pos) {
-  if (dst.empty()) return pos;
-  registry::CheckTPDF(field, pos);
-  return generateTPDFAVX2(dst.data(), dst.size(), scale, field->data(), pos);
-}
-
-int64_t AddDitherTPDF(std::span<double> dst, double scale, TPDFState* field, int64_t pos) {
-  if (dst.empty()) return pos;
-  registry::CheckTPDF(field, pos);
-  return addDitherTPDFAVX2(dst.data(), dst.size(), scale, field->data(), pos);
-}
-
-void RotateDecayComplexF32(std::span<float> re, std::span<float> im, std::span<const float> cosW,
-                           std::span<const float> sinW, std::span<const float> decay) {
-  CheckSameLengths({re.size(), im.size(), cosW.size(), sinW.size(), decay.size()});
-  if (re.empty()) return;
-  rotateDecayComplexF32AVX2(re.data(), im.data(), cosW.data(), sinW.data(), decay.data(),
-                            re.size());
-}
-
-void RotateDecayAccumulateF32(std::span<float> dst, std::span<float> re, std::span<float> im,
-                              std::span<const float> cosW, std::span<const float> sinW,
-                              std::span<const float> decay, std::span<const float> gain) {
-  CheckSameLengths({dst.size(), re.size(), im.size(), cosW.size(), sinW.size(), decay.size(),
-                    gain.size()});
-  if (re.empty()) return;
-  rotateDecayAccumulateF32AVX2(dst.data(), re.data(), im.data(), cosW.data(), sinW.data(),
-                               decay.data(), gain.data(), re.size());
 }
 
 }  // namespace vectormath::avx2
