@@ -1,7 +1,8 @@
 // Conformance suite for a SIMD form of the vector-math operations, run on the
 // current processor against the generic form. Included by exactly one test
-// file per form, which instantiates it with the form's registered name and
-// lane count (64-bit lanes; the float kernels have twice as many).
+// file per form, which adds a FormEnvironment with the form's Init and
+// instantiates the suite with the form's registered name and lane count
+// (64-bit lanes; the float kernels have twice as many).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -125,6 +126,19 @@ inline double LaneMaxAbs(const std::vector<double>& x, size_t L) {
   for (; i < n; ++i) m = HwMax(m, std::fabs(x[i]));
   return m;
 }
+
+// Files the tested form's entry and the generic one before any test runs.
+class FormEnvironment : public ::testing::Environment {
+ public:
+  explicit FormEnvironment(void (*formInit)()) : formInit_(formInit) {}
+  void SetUp() override {
+    formInit_();
+    generic::Init();
+  }
+
+ private:
+  void (*formInit_)();
+};
 
 class SIMDConformance : public ::testing::TestWithParam<FormSpec> {
  protected:

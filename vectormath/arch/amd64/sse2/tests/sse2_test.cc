@@ -2,19 +2,11 @@
 
 #include "vectormath/arch/amd64/sse2/sse2.h"
 #include "vectormath/arch/amd64/testing/conformance.h"
-#include "vectormath/arch/generic/generic.h"
 
 namespace vectormath::conformance {
 namespace {
 
-class SSE2Form : public ::testing::Environment {
- public:
-  void SetUp() override {
-    sse2::Init();
-    generic::Init();
-  }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new SSE2Form);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new FormEnvironment(sse2::Init));
 
 INSTANTIATE_TEST_SUITE_P(Form, SIMDConformance, ::testing::Values(FormSpec{"sse2", 2}),
                          PrintForm);
