@@ -33,6 +33,26 @@ bool ClipRun(int64_t lo, int64_t hi, int64_t* start, int64_t* len, int64_t* skip
   return true;
 }
 
+// The cells from a to b (in either order) that lie in [lo, hi], as the
+// first one and their count; false when none does.
+bool ClipEnds(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t* start, int64_t* len) {
+  int64_t first = std::min(a, b), last = std::max(a, b);
+  if (first > hi || last < lo) return false;
+  first = std::max(first, lo);
+  last = std::min(last, hi);
+  *start = first;
+  *len = last - first + 1;
+  return true;
+}
+
+// A run along row y or column x, cut to the box; skip as for ClipRun.
+bool ClipRowRun(const RectI& box, int64_t y, int64_t* x, int64_t* len, int64_t* skip) {
+  return y >= box.Y1 && y <= box.Y2 && ClipRun(box.X1, box.X2, x, len, skip);
+}
+bool ClipColumnRun(const RectI& box, int64_t x, int64_t* y, int64_t* len, int64_t* skip) {
+  return x >= box.X1 && x <= box.X2 && ClipRun(box.Y1, box.Y2, y, len, skip);
+}
+
 // Advances a list past k clipped-off entries; false when it holds no more
 // than that (nothing would be drawn from it).
 template <class T>
@@ -78,89 +98,67 @@ void RendererBase::BlendPixel(int64_t x, int64_t y, Color c, uint8_t cover) {
 }
 
 void RendererBase::CopyHline(int64_t x1, int64_t y, int64_t x2, Color c) {
-  if (y < clipBox_.Y1 || y > clipBox_.Y2) return;
-  int64_t lo = std::min(x1, x2), hi = std::max(x1, x2);
-  if (lo > clipBox_.X2 || hi < clipBox_.X1) return;
-  lo = std::max(lo, clipBox_.X1);
-  hi = std::min(hi, clipBox_.X2);
-  pixfmt_->CopyHline(lo, y, hi - lo + 1, c);
+  int64_t x, len;
+  if (y < clipBox_.Y1 || y > clipBox_.Y2 || !ClipEnds(x1, x2, clipBox_.X1, clipBox_.X2, &x, &len)) return;
+  pixfmt_->CopyHline(x, y, len, c);
 }
 
 void RendererBase::BlendHline(int64_t x1, int64_t y, int64_t x2, Color c, uint8_t cover) {
-  if (y < clipBox_.Y1 || y > clipBox_.Y2) return;
-  int64_t lo = std::min(x1, x2), hi = std::max(x1, x2);
-  if (lo > clipBox_.X2 || hi < clipBox_.X1) return;
-  lo = std::max(lo, clipBox_.X1);
-  hi = std::min(hi, clipBox_.X2);
-  pixfmt_->BlendHline(lo, y, hi - lo + 1, c, cover);
+  int64_t x, len;
+  if (y < clipBox_.Y1 || y > clipBox_.Y2 || !ClipEnds(x1, x2, clipBox_.X1, clipBox_.X2, &x, &len)) return;
+  pixfmt_->BlendHline(x, y, len, c, cover);
 }
 
 void RendererBase::CopyVline(int64_t x, int64_t y1, int64_t y2, Color c) {
-  if (x < clipBox_.X1 || x > clipBox_.X2) return;
-  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
-  if (lo > clipBox_.Y2 || hi < clipBox_.Y1) return;
-  lo = std::max(lo, clipBox_.Y1);
-  hi = std::min(hi, clipBox_.Y2);
-  pixfmt_->CopyVline(x, lo, hi - lo + 1, c);
+  int64_t y, len;
+  if (x < clipBox_.X1 || x > clipBox_.X2 || !ClipEnds(y1, y2, clipBox_.Y1, clipBox_.Y2, &y, &len)) return;
+  pixfmt_->CopyVline(x, y, len, c);
 }
 
 void RendererBase::BlendVline(int64_t x, int64_t y1, int64_t y2, Color c, uint8_t cover) {
-  if (x < clipBox_.X1 || x > clipBox_.X2) return;
-  int64_t lo = std::min(y1, y2), hi = std::max(y1, y2);
-  if (lo > clipBox_.Y2 || hi < clipBox_.Y1) return;
-  lo = std::max(lo, clipBox_.Y1);
-  hi = std::min(hi, clipBox_.Y2);
-  pixfmt_->BlendVline(x, lo, hi - lo + 1, c, cover);
+  int64_t y, len;
+  if (x < clipBox_.X1 || x > clipBox_.X2 || !ClipEnds(y1, y2, clipBox_.Y1, clipBox_.Y2, &y, &len)) return;
+  pixfmt_->BlendVline(x, y, len, c, cover);
 }
 
 void RendererBase::BlendSolidHspan(int64_t x, int64_t y, int64_t len, Color c, std::span<const uint8_t> covers) {
-  if (y < clipBox_.Y1 || y > clipBox_.Y2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.X1, clipBox_.X2, &x, &len, &k)) return;
+  if (!ClipRowRun(clipBox_, y, &x, &len, &k)) return;
   if (covers.data() != nullptr && !Advance(covers, k)) return;
   pixfmt_->BlendSolidHspan(x, y, len, c, covers);
 }
 
 void RendererBase::BlendSolidVspan(int64_t x, int64_t y, int64_t len, Color c, std::span<const uint8_t> covers) {
-  if (x < clipBox_.X1 || x > clipBox_.X2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.Y1, clipBox_.Y2, &y, &len, &k)) return;
+  if (!ClipColumnRun(clipBox_, x, &y, &len, &k)) return;
   if (covers.data() != nullptr && !Advance(covers, k)) return;
   pixfmt_->BlendSolidVspan(x, y, len, c, covers);
 }
 
 void RendererBase::CopyColorHspan(int64_t x, int64_t y, int64_t len, std::span<const Color> colors) {
-  if (y < clipBox_.Y1 || y > clipBox_.Y2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.X1, clipBox_.X2, &x, &len, &k)) return;
-  if (!Advance(colors, k)) return;
+  if (!ClipRowRun(clipBox_, y, &x, &len, &k) || !Advance(colors, k)) return;
   pixfmt_->CopyColorHspan(x, y, len, colors);
 }
 
 void RendererBase::CopyColorVspan(int64_t x, int64_t y, int64_t len, std::span<const Color> colors) {
-  if (x < clipBox_.X1 || x > clipBox_.X2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.Y1, clipBox_.Y2, &y, &len, &k)) return;
-  if (!Advance(colors, k)) return;
+  if (!ClipColumnRun(clipBox_, x, &y, &len, &k) || !Advance(colors, k)) return;
   pixfmt_->CopyColorVspan(x, y, len, colors);
 }
 
 void RendererBase::BlendColorHspan(int64_t x, int64_t y, int64_t len, std::span<const Color> colors,
                                    std::span<const uint8_t> covers, uint8_t cover) {
-  if (y < clipBox_.Y1 || y > clipBox_.Y2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.X1, clipBox_.X2, &x, &len, &k)) return;
-  if (!Advance(colors, k)) return;
+  if (!ClipRowRun(clipBox_, y, &x, &len, &k) || !Advance(colors, k)) return;
   if (covers.data() != nullptr && !Advance(covers, k)) return;
   pixfmt_->BlendColorHspan(x, y, len, colors, covers, cover);
 }
 
 void RendererBase::BlendColorVspan(int64_t x, int64_t y, int64_t len, std::span<const Color> colors,
                                    std::span<const uint8_t> covers, uint8_t cover) {
-  if (x < clipBox_.X1 || x > clipBox_.X2) return;
   int64_t k;
-  if (!ClipRun(clipBox_.Y1, clipBox_.Y2, &y, &len, &k)) return;
-  if (!Advance(colors, k)) return;
+  if (!ClipColumnRun(clipBox_, x, &y, &len, &k) || !Advance(colors, k)) return;
   if (covers.data() != nullptr && !Advance(covers, k)) return;
   pixfmt_->BlendColorVspan(x, y, len, colors, covers, cover);
 }
