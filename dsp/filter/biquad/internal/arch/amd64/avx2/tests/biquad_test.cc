@@ -1,71 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
-#include <random>
-#include <vector>
-
 #include "dsp/filter/biquad/internal/arch/amd64/avx2/biquad.h"
-#include "dsp/filter/biquad/internal/arch/generic/biquad.h"
+#include "dsp/filter/biquad/internal/arch/amd64/testing/conformance.h"
 
-namespace dsp::filter::biquad::avx2 {
+namespace dsp::filter::biquad::conformance {
 namespace {
 
-using registry::Coefficients;
-
-uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
-
-// Every length from 0 to 9 covers each tail of the unrolled loops; 1000
-// a long run. Scalar code on every processor, so nothing is skipped.
-TEST(AVX2Biquad, MatchesGenericBitForBit) {
-  const Coefficients sections[] = {
-      {0.2929, 0.5858, 0.2929, -1.1e-16, 0.1716},  // low-pass
-      {1.02, -1.9, 0.9, -1.9, 0.92},               // peaking, poles near the unit circle
-      {1, 0, 0, -2.5, 1.3},                        // unstable: runs to inf/NaN
-  };
-  std::mt19937_64 rng(1);
-  std::uniform_real_distribution<double> dist(-1, 1);
-  for (const Coefficients& c : sections) {
-    for (size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1000}) {
-      std::vector<double> in(n);
-      for (double& v : in) v = dist(rng);
-      std::vector<double> got = in, want = in;
-      const auto [g0, g1] = processBlock(c, 0.3, -0.1, got);
-      const auto [w0, w1] = generic::processBlock(c, 0.3, -0.1, want);
-      for (size_t i = 0; i < n; ++i) {
-        ASSERT_EQ(bits(got[i]), bits(want[i])) << "n=" << n << " i=" << i;
-      }
-      EXPECT_EQ(bits(g0), bits(w0)) << "n=" << n;
-      EXPECT_EQ(bits(g1), bits(w1)) << "n=" << n;
-    }
-  }
-}
-
-TEST(AVX2Biquad, SplitBlockEqualsWholeBlock) {
-  const Coefficients c{0.2, 0.3, 0.1, -0.4, 0.15};
-  std::vector<double> whole(10);
-  for (size_t i = 0; i < whole.size(); ++i) whole[i] = std::sin(0.7 * static_cast<double>(i));
-  std::vector<double> a(whole.begin(), whole.begin() + 4), b(whole.begin() + 4, whole.end());
-  const auto [w0, w1] = processBlock(c, 0, 0, whole);
-  const auto [a0, a1] = processBlock(c, 0, 0, a);
-  const auto [b0, b1] = processBlock(c, a0, a1, b);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(bits(a[i]), bits(whole[i]));
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bits(b[i]), bits(whole[4 + i]));
-  EXPECT_EQ(bits(b0), bits(w0));
-  EXPECT_EQ(bits(b1), bits(w1));
-}
-
-TEST(AVX2Biquad, IntegratorAndEmptyBlock) {
-  std::vector<double> buf = {1, 1, 1};
-  const auto [d0, d1] = processBlock(Coefficients{1, 0, 0, -1, 0}, 0, 0, buf);
-  EXPECT_EQ(buf, (std::vector<double>{1, 2, 3}));
-  EXPECT_EQ(d0, 3);
-  EXPECT_EQ(d1, 0);
-  std::vector<double> empty;
-  const auto [e0, e1] = processBlock(Coefficients{1, 1, 1, 1, 1}, 5, 6, empty);
-  EXPECT_EQ(e0, 5);
-  EXPECT_EQ(e1, 6);
-}
+INSTANTIATE_TEST_SUITE_P(Kernel, BiquadConformance,
+                         ::testing::Values(KernelSpec{"avx2", avx2::processBlock}), PrintKernel);
 
 }  // namespace
-}  // namespace dsp::filter::biquad::avx2
+}  // namespace dsp::filter::biquad::conformance
