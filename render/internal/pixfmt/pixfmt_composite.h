@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <span>
 #include <type_traits>
-#include <utility>
 
 #include "render/internal/buffer/rendering_buffer.h"
 #include "render/internal/color/rgba8.h"
 #include "render/internal/order/order.h"
 #include "render/internal/pixfmt/blender/composite_blenders.h"
 #include "render/internal/pixfmt/blender/rgba8_blenders.h"
+#include "render/internal/pixfmt/pixfmt_base.h"
 #include "render/internal/renderer/pixel_format.h"
 
 namespace render::pixfmt {
@@ -45,39 +45,31 @@ concept straightColorSpanBlender =
 
 template <class CS, class Blender>
   requires compositeRGBABlender<Blender>
-class PixFmtCompositeRGBA final : public renderer::PixelFormat {
+class PixFmtCompositeRGBA final : public pixFmtRGBABase<PixFmtCompositeRGBA<CS, Blender>, Blender> {
   static_assert(std::is_same_v<color::RGBA8<CS>, renderer::PixelFormat::Color>,
                 "the pixel format interface is over linear RGBA8 colours");
+  using Base = pixFmtRGBABase<PixFmtCompositeRGBA<CS, Blender>, Blender>;
+  using Base::blender_;
+  using Base::InBounds;
+  using Base::InRow;
+  using Base::PixelAt;
+  using Base::rbuf_;
 
  public:
-  using Color = renderer::PixelFormat::Color;
-  using ColorSpan = std::span<const Color>;
-  using CoverSpan = std::span<const uint8_t>;
+  using typename Base::Color;
+  using typename Base::ColorSpan;
+  using typename Base::CoverSpan;
+  using Base::CopyPixel;
+  using Base::Height;
+  using Base::Width;
 
   // The buffer is shared with other formats and must outlive this one.
   PixFmtCompositeRGBA(buffer::RenderingBuffer<uint8_t>& rbuf, Blender b, bool premultiplied)
-      : rbuf_(&rbuf), blender_(b), premultiplied_(premultiplied) {}
+      : Base(rbuf, b), premultiplied_(premultiplied) {}
 
-  int64_t Width() const override { return rbuf_->Width(); }
-  int64_t Height() const override { return rbuf_->Height(); }
-  int PixWidth() const override { return 4; }
   blender::CompOp GetCompOp() const { return blender_.GetOp(); }
   // Whether the surface holds premultiplied colours (informational).
   bool Premultiplied() const { return premultiplied_; }
-
-  Color Pixel(int64_t x, int64_t y) const override {
-    if (!InBounds(x, y)) return {};
-    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
-    if (!InRow(row, x)) return {};
-    return blender_.GetPlain(PixelAt(row, x));
-  }
-  Color GetPixel(int64_t x, int64_t y) const { return Pixel(x, y); }
-
-  void CopyPixel(int64_t x, int64_t y, Color c) override {
-    if (!InBounds(x, y)) return;
-    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
-    if (InRow(row, x)) blender_.SetPlain(PixelAt(row, x), c.R, c.G, c.B, c.A);
-  }
 
   // No shortcut for opaque or fully transparent colours: the operation
   // decides (Clear, for one, clears under any visible source).
@@ -194,28 +186,6 @@ class PixFmtCompositeRGBA final : public renderer::PixelFormat {
     for (int64_t i = i0; i < n; ++i) CopyPixel(x, y + i, colors[static_cast<size_t>(i)]);
   }
 
-  // The interface's whole-surface and bar operations, as on the alpha-blend
-  // format: bars cover x1..x2 by y1..y2 inclusive, cut to the surface.
-  void BlendBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c, uint8_t cover) override {
-    int64_t lo, len, ylo, yhi;
-    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
-    for (int64_t y = ylo; y <= yhi; ++y) BlendHline(lo, y, len, c, cover);
-  }
-
-  void CopyBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c) override {
-    int64_t lo, len, ylo, yhi;
-    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
-    for (int64_t y = ylo; y <= yhi; ++y) CopyHline(lo, y, len, c);
-  }
-
-  void Clear(Color c) override {
-    for (int64_t y = 0; y < Height(); ++y) CopyHline(0, y, Width(), c);
-  }
-
-  void Fill(Color c) override {
-    for (int64_t y = 0; y < Height(); ++y) BlendHline(0, y, Width(), c, 255);
-  }
-
  private:
   // A horizontal run cut to the surface and the row's bytes: pixels first
   // .. first + n - 1 of row, taking list entries from index k on.
@@ -254,31 +224,6 @@ class PixFmtCompositeRGBA final : public renderer::PixelFormat {
     return true;
   }
 
-  bool BarRows(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t* lo, int64_t* len, int64_t* ylo,
-               int64_t* yhi) const {
-    if (x2 < x1) std::swap(x1, x2);
-    if (y2 < y1) std::swap(y1, y2);
-    if (Width() <= 0 || Height() <= 0) return false;
-    x1 = std::max<int64_t>(x1, 0);
-    x2 = std::min<int64_t>(x2, Width() - 1);
-    *ylo = std::max<int64_t>(y1, 0);
-    *yhi = std::min<int64_t>(y2, Height() - 1);
-    if (x1 > x2 || *ylo > *yhi) return false;
-    *lo = x1;
-    *len = x2 - x1 + 1;
-    return true;
-  }
-
-  bool InBounds(int64_t x, int64_t y) const { return x >= 0 && x < Width() && y >= 0 && y < Height(); }
-  static bool InRow(std::span<uint8_t> row, int64_t x) {
-    return x >= 0 && static_cast<uint64_t>(x) < row.size() / 4;
-  }
-  static blender::PixelView PixelAt(std::span<uint8_t> row, int64_t x) {
-    return blender::PixelView(row.data() + 4 * x, 4);
-  }
-
-  buffer::RenderingBuffer<uint8_t>* rbuf_;
-  Blender blender_;
   bool premultiplied_;
 };
 

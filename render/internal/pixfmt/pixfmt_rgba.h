@@ -10,12 +10,12 @@
 #include <limits>
 #include <span>
 #include <type_traits>
-#include <utility>
 
 #include "render/internal/buffer/rendering_buffer.h"
 #include "render/internal/color/rgba8.h"
 #include "render/internal/order/order.h"
 #include "render/internal/pixfmt/blender/rgba8_blenders.h"
+#include "render/internal/pixfmt/pixfmt_base.h"
 #include "render/internal/renderer/pixel_format.h"
 #include "render/internal/simd/simd.h"
 
@@ -48,35 +48,26 @@ inline bool clipSpan(int64_t p, int64_t n, int64_t s, clippedSpan* out) {
 }
 
 template <class CS, class Blender>
-class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
+class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS, Blender>, Blender> {
   static_assert(std::is_same_v<color::RGBA8<CS>, renderer::PixelFormat::Color>,
                 "the pixel format interface is over linear RGBA8 colours");
+  using Base = pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS, Blender>, Blender>;
+  using Base::blender_;
+  using Base::InBounds;
+  using Base::InRow;
+  using Base::PixelAt;
+  using Base::rbuf_;
 
  public:
-  using Color = renderer::PixelFormat::Color;
-  using ColorSpan = std::span<const Color>;
-  using CoverSpan = std::span<const uint8_t>;
+  using typename Base::Color;
+  using typename Base::ColorSpan;
+  using typename Base::CoverSpan;
+  using Base::CopyPixel;
+  using Base::Height;
+  using Base::Width;
 
   // The buffer is shared with other formats and must outlive this one.
-  explicit PixFmtAlphaBlendRGBA(buffer::RenderingBuffer<uint8_t>& rbuf) : rbuf_(&rbuf) {}
-
-  int64_t Width() const override { return rbuf_->Width(); }
-  int64_t Height() const override { return rbuf_->Height(); }
-  int PixWidth() const override { return 4; }
-
-  Color Pixel(int64_t x, int64_t y) const override {
-    if (!InBounds(x, y)) return {};
-    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
-    if (!InRow(row, x)) return {};
-    return blender_.GetPlain(PixelAt(row, x));
-  }
-  Color GetPixel(int64_t x, int64_t y) const { return Pixel(x, y); }
-
-  void CopyPixel(int64_t x, int64_t y, Color c) override {
-    if (!InBounds(x, y)) return;
-    std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
-    if (InRow(row, x)) blender_.SetPlain(PixelAt(row, x), c.R, c.G, c.B, c.A);
-  }
+  explicit PixFmtAlphaBlendRGBA(buffer::RenderingBuffer<uint8_t>& rbuf) : Base(rbuf, Blender{}) {}
 
   void BlendPixel(int64_t x, int64_t y, Color c, uint8_t cover) override {
     if (!InBounds(x, y) || c.A == 0) return;
@@ -293,29 +284,6 @@ class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
     for (int64_t i = 0; i < n; ++i) CopyPixel(x, s.p0 + i, colors[static_cast<size_t>(s.k + i)]);
   }
 
-  // Bars cover x1..x2 by y1..y2 inclusive, cut to the surface.
-  void BlendBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c, uint8_t cover) override {
-    int64_t lo, len, ylo, yhi;
-    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
-    for (int64_t y = ylo; y <= yhi; ++y) BlendHline(lo, y, len, c, cover);
-  }
-
-  void CopyBar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Color c) override {
-    int64_t lo, len, ylo, yhi;
-    if (!BarRows(x1, y1, x2, y2, &lo, &len, &ylo, &yhi)) return;
-    for (int64_t y = ylo; y <= yhi; ++y) CopyHline(lo, y, len, c);
-  }
-
-  // Every pixel becomes c.
-  void Clear(Color c) override {
-    for (int64_t y = 0; y < Height(); ++y) CopyHline(0, y, Width(), c);
-  }
-
-  // c blended over every pixel at full cover.
-  void Fill(Color c) override {
-    for (int64_t y = 0; y < Height(); ++y) BlendHline(0, y, Width(), c, 255);
-  }
-
   // Copies len pixels, unblended, from row ysrc of from (starting at column
   // xsrc) to row ydst of this surface (starting at column xdst). The run is
   // cut where it leaves either surface or either row. from may be this
@@ -368,20 +336,10 @@ class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
     }
   }
 
-  bool InBounds(int64_t x, int64_t y) const { return x >= 0 && x < Width() && y >= 0 && y < Height(); }
-
-  // Whether the row holds the 4 bytes of pixel x.
-  static bool InRow(std::span<uint8_t> row, int64_t x) {
-    return x >= 0 && static_cast<uint64_t>(x) < row.size() / 4;
-  }
   // Whether the row holds all of pixels x0 .. x0 + n - 1 (x0, n >= 0).
   static bool RunFits(std::span<uint8_t> row, int64_t x0, int64_t n) {
     return static_cast<uint64_t>(x0) + static_cast<uint64_t>(n) <= row.size() / 4;
   }
-  static blender::PixelView PixelAt(std::span<uint8_t> row, int64_t x) {
-    return blender::PixelView(row.data() + 4 * x, 4);
-  }
-
   static void Store(std::span<uint8_t> row, int64_t x, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t* p = row.data() + 4 * x;
     p[Blender::IdxR()] = r;
@@ -494,26 +452,6 @@ class PixFmtAlphaBlendRGBA final : public renderer::PixelFormat {
     uint8_t* p = row.data() + 4 * x0;
     for (int64_t i = 0; i < n; ++i, p += 4) LerpPixel(p, c.R, c.G, c.B, alpha);
   }
-
-  // The bar's columns as a start and length, and its rows, cut to the
-  // surface so no coordinate arithmetic can overflow.
-  bool BarRows(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t* lo, int64_t* len, int64_t* ylo,
-               int64_t* yhi) const {
-    if (x2 < x1) std::swap(x1, x2);
-    if (y2 < y1) std::swap(y1, y2);
-    if (Width() <= 0 || Height() <= 0) return false;
-    x1 = std::max<int64_t>(x1, 0);
-    x2 = std::min<int64_t>(x2, Width() - 1);
-    *ylo = std::max<int64_t>(y1, 0);
-    *yhi = std::min<int64_t>(y2, Height() - 1);
-    if (x1 > x2 || *ylo > *yhi) return false;
-    *lo = x1;
-    *len = x2 - x1 + 1;
-    return true;
-  }
-
-  buffer::RenderingBuffer<uint8_t>* rbuf_;
-  Blender blender_{};
 };
 
 template <class CS, class Blender>
