@@ -113,10 +113,8 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
                                kPremulSrc);
         } else if (c.A == 255 && cover == 255) {
           for (int64_t i = 0; i < s.n; ++i) Store(row, s.p0 + i, c.R, c.G, c.B, 255);
-        } else if constexpr (kPremulSrc) {
-          blendHlinePre(row, s.p0, s.n, c, cover);
         } else {
-          blendHlinePlain(row, s.p0, s.n, c, cover);
+          blendHlineFast(row, s.p0, s.n, c, cover);
         }
         return;
       }
@@ -144,10 +142,8 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
         if (kOrder0123 && hasCovers) {
           simd::BlendSolidHspanRGBA(row.subspan(static_cast<size_t>(4 * s.p0)), covers.first(static_cast<size_t>(n)),
                                     c.R, c.G, c.B, c.A, kPremulSrc);
-        } else if constexpr (kPremulSrc) {
-          blendSolidHspanPre(row, s.p0, n, c, hasCovers ? covers : CoverSpan());
         } else {
-          blendSolidHspanPlain(row, s.p0, n, c, hasCovers ? covers : CoverSpan());
+          blendSolidHspanFast(row, s.p0, n, c, hasCovers ? covers : CoverSpan());
         }
         return;
       }
@@ -372,27 +368,42 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     da = static_cast<uint8_t>(alpha + da - color::RGBA8Multiply(da, alpha));
   }
 
+  // The source after its cover, as MixPixel takes it: a premultiplied
+  // source is scaled on every channel, a straight one on alpha only. False
+  // when the blend would leave the pixel as it is.
+  static bool CoveredSource(Color c, uint8_t cover, Color* out) {
+    if constexpr (kPremulSrc) {
+      *out = c;
+      return blender::coverPremultipliedSource(out->R, out->G, out->B, out->A, cover);
+    } else {
+      *out = {c.R, c.G, c.B, color::RGBA8Multiply(cover, c.A)};
+      return out->A != 0;
+    }
+  }
+
+  // One pixel blended with a covered source: prelerp when the source is
+  // premultiplied, else lerp.
+  static void MixPixel(uint8_t* p, Color s) {
+    if constexpr (kPremulSrc) {
+      PrelerpPixel(p, s.R, s.G, s.B, s.A);
+    } else {
+      LerpPixel(p, s.R, s.G, s.B, s.A);
+    }
+  }
+
   // The per-pixel arithmetic of the fast route (the span kernel's, written
   // for any channel order).
   void BlendFastPixel(blender::PixelView p, const Color& c, uint8_t cover) const {
     if (c.A == 0 || cover == 0) return;
-    uint8_t alpha = color::RGBA8Multiply(c.A, cover);
-    if constexpr (kPremulSrc) {
-      uint8_t r = color::RGBA8Multiply(c.R, cover);
-      uint8_t g = color::RGBA8Multiply(c.G, cover);
-      uint8_t b = color::RGBA8Multiply(c.B, cover);
-      if ((alpha | r | g | b) == 0) return;
-      PrelerpPixel(p.data(), r, g, b, alpha);
-    } else {
-      if (alpha == 0) return;
-      LerpPixel(p.data(), c.R, c.G, c.B, alpha);
-    }
+    Color s;
+    if (CoveredSource(c, cover, &s)) MixPixel(p.data(), s);
   }
 
-  static void blendSolidHspanPre(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, CoverSpan covers) {
+  // One colour over a run of the fast route, with a cover per pixel or none.
+  static void blendSolidHspanFast(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, CoverSpan covers) {
     uint8_t* p = row.data() + 4 * x0;
     if (covers.data() == nullptr) {
-      for (int64_t i = 0; i < n; ++i, p += 4) PrelerpPixel(p, c.R, c.G, c.B, c.A);
+      for (int64_t i = 0; i < n; ++i, p += 4) MixPixel(p, c);
       return;
     }
     for (int64_t i = 0; i < n; ++i, p += 4) {
@@ -402,55 +413,17 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
         Store(row, x0 + i, c.R, c.G, c.B, c.A);
         continue;
       }
-      uint8_t r = c.R, g = c.G, b = c.B, a = c.A;
-      if (cv < 255) {
-        r = color::RGBA8Multiply(r, cv);
-        g = color::RGBA8Multiply(g, cv);
-        b = color::RGBA8Multiply(b, cv);
-        a = color::RGBA8Multiply(a, cv);
-      }
-      if ((r | g | b | a) == 0) continue;
-      PrelerpPixel(p, r, g, b, a);
+      Color s;
+      if (CoveredSource(c, cv, &s)) MixPixel(p, s);
     }
   }
 
-  static void blendSolidHspanPlain(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, CoverSpan covers) {
+  // One colour at one cover over a run of the fast route.
+  static void blendHlineFast(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, uint8_t cover) {
+    Color s;
+    if (!CoveredSource(c, cover, &s)) return;
     uint8_t* p = row.data() + 4 * x0;
-    if (covers.data() == nullptr) {
-      for (int64_t i = 0; i < n; ++i, p += 4) LerpPixel(p, c.R, c.G, c.B, c.A);
-      return;
-    }
-    for (int64_t i = 0; i < n; ++i, p += 4) {
-      uint8_t cv = covers[static_cast<size_t>(i)];
-      if (cv == 0) continue;
-      if (cv == 255 && c.A == 255) {
-        Store(row, x0 + i, c.R, c.G, c.B, c.A);
-        continue;
-      }
-      uint8_t alpha = color::RGBA8Multiply(cv, c.A);
-      if (alpha == 0) continue;
-      LerpPixel(p, c.R, c.G, c.B, alpha);
-    }
-  }
-
-  static void blendHlinePre(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, uint8_t cover) {
-    uint8_t r = c.R, g = c.G, b = c.B, a = c.A;
-    if (cover < 255) {
-      r = color::RGBA8Multiply(r, cover);
-      g = color::RGBA8Multiply(g, cover);
-      b = color::RGBA8Multiply(b, cover);
-      a = color::RGBA8Multiply(a, cover);
-    }
-    if ((r | g | b | a) == 0) return;
-    uint8_t* p = row.data() + 4 * x0;
-    for (int64_t i = 0; i < n; ++i, p += 4) PrelerpPixel(p, r, g, b, a);
-  }
-
-  static void blendHlinePlain(std::span<uint8_t> row, int64_t x0, int64_t n, Color c, uint8_t cover) {
-    uint8_t alpha = color::RGBA8Multiply(cover, c.A);
-    if (alpha == 0) return;
-    uint8_t* p = row.data() + 4 * x0;
-    for (int64_t i = 0; i < n; ++i, p += 4) LerpPixel(p, c.R, c.G, c.B, alpha);
+    for (int64_t i = 0; i < n; ++i, p += 4) MixPixel(p, s);
   }
 };
 

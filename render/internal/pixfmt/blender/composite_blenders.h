@@ -149,13 +149,7 @@ struct CompositeBlenderPre : rgba8Channels<CS, Order> {
   CompOp GetOp() const { return op; }
 
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
-    if (cover != 255) {
-      r = color::RGBA8Multiply(r, cover);
-      g = color::RGBA8Multiply(g, cover);
-      b = color::RGBA8Multiply(b, cover);
-      a = color::RGBA8Multiply(a, cover);
-    }
-    if ((r | g | b | a) == 0) return;
+    if (!coverPremultipliedSource(r, g, b, a, cover)) return;
     using detail::unit;
     compositeRGBA res = blendOperation(op, unit(p[Order::IdxR()]), unit(p[Order::IdxG()]), unit(p[Order::IdxB()]),
                                        unit(p[Order::IdxA()]), unit(r), unit(g), unit(b), unit(a));

@@ -65,6 +65,19 @@ struct rgba8Channels {
   }
 };
 
+// A premultiplied source scaled by its cover, all four channels; false when
+// every channel is 0, which leaves a pixel as it is. A source with a = 0 but
+// some colour still counts: it is added (additive light).
+inline bool coverPremultipliedSource(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a, uint8_t cover) {
+  if (cover != 255) {
+    r = color::RGBA8Multiply(r, cover);
+    g = color::RGBA8Multiply(g, cover);
+    b = color::RGBA8Multiply(b, cover);
+    a = color::RGBA8Multiply(a, cover);
+  }
+  return (r | g | b | a) != 0;
+}
+
 // Straight source into premultiplied pixels: lerp the colour, prelerp alpha.
 template <class CS, class Order>
 struct BlenderRGBA8 : rgba8Channels<CS, Order> {
@@ -94,14 +107,7 @@ struct BlenderRGBA8Pre : rgba8Channels<CS, Order> {
   static constexpr bool PremulSrc() { return true; }
 
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
-    if (cover != 255) {
-      r = color::RGBA8Multiply(r, cover);
-      g = color::RGBA8Multiply(g, cover);
-      b = color::RGBA8Multiply(b, cover);
-      a = color::RGBA8Multiply(a, cover);
-    }
-    // A source with a = 0 but some colour is still added (additive light).
-    if ((r | g | b | a) == 0) return;
+    if (!coverPremultipliedSource(r, g, b, a, cover)) return;
     p[IdxR()] = color::RGBA8Prelerp(p[IdxR()], r, a);
     p[IdxG()] = color::RGBA8Prelerp(p[IdxG()], g, a);
     p[IdxB()] = color::RGBA8Prelerp(p[IdxB()], b, a);
