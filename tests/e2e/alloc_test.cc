@@ -69,7 +69,12 @@ void free(void* p) { __libc_free(p); }
 namespace tests::e2e {
 namespace {
 
-TEST(AllocationTest, SteadyStateBlocksAllocateNothing) {
+class AllocationTest : public ModuleFixture {
+ protected:
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
+};
+
+TEST_F(AllocationTest, SteadyStateBlocksAllocateNothing) {
 #if !TESTS_COUNTING_ALLOCATOR
   GTEST_SKIP() << "the sanitizers replace the allocator that this test counts";
 #else
@@ -80,13 +85,7 @@ TEST(AllocationTest, SteadyStateBlocksAllocateNothing) {
   std::free(probe);
   ASSERT_EQ(allocations.exchange(0), 1);
 
-  std::string err;
-  std::unique_ptr<Module> module = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err);
-  ASSERT_NE(module, nullptr) << err;
-  ASSERT_TRUE(module->Entry());
-  Ref<abi::IPluginFactory> factory(module->GetFactory());
-  ASSERT_TRUE(factory);
-  Instance in = createInstance(factory.get(), module::ClassQuiet);
+  Instance in = create(module::ClassQuiet);
   in.start(48000, 256);
 
   // The module's own allocations are seen too: saving the state allocates.

@@ -32,16 +32,15 @@ double savedValue(const std::vector<uint8_t>& state, uint32_t id) {
   return NAN;
 }
 
-TEST(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
-  std::string err;
-  std::unique_ptr<Module> module = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err);
-  ASSERT_NE(module, nullptr) << err;
-  ASSERT_TRUE(module->Entry());
-  Ref<abi::IPluginFactory> factory(module->GetFactory());
-  ASSERT_TRUE(factory);
-  Instance in = createInstance(factory.get(), module::ClassQuiet);
+class ConcurrencyTest : public ModuleFixture {
+ protected:
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
+};
+
+TEST_F(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
+  Instance in = create(module::ClassQuiet);
   in.start(48000, 64);
-  Instance probe = createInstance(factory.get(), module::ClassQuiet);
+  Instance probe = create(module::ClassQuiet);
   ASSERT_TRUE(probe.comp);
 
   constexpr int kBlocks = 3000;
@@ -109,13 +108,8 @@ TEST(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
 // A host may take and drop view references on any thread. Here a second
 // thread does so on both faces while the UI thread attaches, ticks and
 // removes, and the view's last release (with its bridge) happens there.
-TEST(ConcurrencyTest, ViewReferencesFromAnotherThread) {
-  std::string err;
-  std::unique_ptr<Module> module = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err);
-  ASSERT_NE(module, nullptr) << err;
-  ASSERT_TRUE(module->Entry());
-  Ref<abi::IPluginFactory> factory(module->GetFactory());
-  Instance in = createInstance(factory.get(), module::ClassEditor);
+TEST_F(ConcurrencyTest, ViewReferencesFromAnotherThread) {
+  Instance in = create(module::ClassEditor);
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   StderrCapture capture;

@@ -67,26 +67,15 @@ View createView(const Instance& in, const char* name = "editor") {
 }
 
 // The editor's lines, without the prefix.
-std::vector<std::string> editorLines(const std::string& log) { return linesOf(log, "editor: "); }
+std::vector<std::string> editorLines(const std::string& log) { return LinesOf(log, "editor: "); }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ModuleFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string err;
-    module_ = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err).release();
-    ASSERT_NE(module_, nullptr) << err;
-    ASSERT_TRUE(module_->Entry());
-  }
-  void SetUp() override {
-    ASSERT_NE(module_, nullptr);
-    factory_ = Ref<abi::IPluginFactory>(module_->GetFactory());
-    ASSERT_TRUE(factory_);
-  }
-  Instance instance(const char* id = module::ClassEditor) { return createInstance(factory_.get(), id); }
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
+
+  Instance instance(const char* id = module::ClassEditor) { return create(id); }
 
   StderrCapture quiet_;
-  static inline Module* module_ = nullptr;
-  Ref<abi::IPluginFactory> factory_;
 };
 
 TEST_F(EditorTest, OnlyAnEditorOfAUsableSizeMakesAView) {
@@ -593,7 +582,7 @@ TEST_F(EditorTest, EditGesturesReachTheParametersAndTheHostInOrder) {
       "PerformEdit 2 0.75: ok",
   };
   EXPECT_EQ(editorLines(log), want) << log;
-  EXPECT_EQ(linesOf(log, "processor: "),
+  EXPECT_EQ(LinesOf(log, "processor: "),
             (std::vector<std::string>{"ControllerParameterChanged 1 0.4", "ControllerParameterChanged 1 1",
                                       "ControllerParameterChanged 1 0", "ControllerParameterChanged 2 0.75"}));
   const std::vector<std::tuple<char, uint32_t, double>> edits = {

@@ -1,14 +1,14 @@
 // The test module as a host sees it: factory, classes, instances, faces,
 // reference counting and faults, through the C ABI only.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <array>
 #include <cstring>
 #include <string>
 
 #include "tests/host/fakes.h"
 #include "tests/host/host.h"
+#include "tests/host/instance.h"
+#include "tests/host/module_fixture.h"
 #include "tests/module/classes.h"
 #include "tovrak/bridge/abi/component.h"
 #include "tovrak/bridge/abi/controller.h"
@@ -18,17 +18,6 @@ namespace tests::e2e {
 namespace {
 
 using namespace tests::host;
-
-// The class ID a host must see, computed here without the module's code:
-// MD5 of the textual ID, version nibble 4 in byte 6, variant bits 10 in byte 8.
-std::array<uint8_t, 16> expectedClassID(const std::string& id) {
-  std::array<uint8_t, 16> d{};
-  unsigned int n = 0;
-  EVP_Digest(id.data(), id.size(), d.data(), &n, EVP_md5(), nullptr);
-  d[6] = uint8_t(0x40 | (d[6] & 0x0F));
-  d[8] = uint8_t(0x80 | (d[8] & 0x3F));
-  return d;
-}
 
 struct Class {
   const char* id;
@@ -45,29 +34,15 @@ const Class kClasses[] = {
     {module::ClassEditorNone, "Test Editor None"}, {module::ClassEditorFlat, "Test Editor Flat"},
 };
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public ModuleFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string err;
-    module_ = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err).release();
-    ASSERT_NE(module_, nullptr) << err;
-    ASSERT_TRUE(module_->Entry());
-  }
-
-  void SetUp() override {
-    ASSERT_NE(module_, nullptr);
-    factory_ = Ref<abi::IPluginFactory>(module_->GetFactory());
-    ASSERT_TRUE(factory_);
-  }
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
 
   // The new instance's face for iid, with the host's one reference.
-  abi::tresult create(const char* id, const uint8_t* iid, void** obj) {
-    auto cid = expectedClassID(id);
+  abi::tresult createFace(const char* id, const uint8_t* iid, void** obj) {
+    auto cid = ClassID(id);
     return factory_.vtbl()->createInstance(factory_.get(), reinterpret_cast<const char*>(cid.data()), ID(iid), obj);
   }
-
-  static inline Module* module_ = nullptr;
-  Ref<abi::IPluginFactory> factory_;
 };
 
 TEST_F(ModuleTest, FactoryInformation) {
@@ -88,7 +63,7 @@ TEST_F(ModuleTest, ClassesWithIDsDerivedFromTheirTextualIDs) {
     abi::PClassInfo info;
     std::memset(&info, 0x5A, sizeof info);
     ASSERT_EQ(factory_.vtbl()->getClassInfo(factory_.get(), i, &info), abi::kResultOk);
-    auto want = expectedClassID(kClasses[i].id);
+    auto want = ClassID(kClasses[i].id);
     EXPECT_EQ(std::memcmp(info.cid, want.data(), 16), 0) << kClasses[i].id;
     EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
     EXPECT_STREQ(info.category, "Audio Module Class");
@@ -159,7 +134,7 @@ TEST_F(ModuleTest, CreateInstanceMatrix) {
   };
   for (const Case& c : cases) {
     void* obj = reinterpret_cast<void*>(1);
-    EXPECT_EQ(create(c.id, c.iid, &obj), c.want) << c.id;
+    EXPECT_EQ(createFace(c.id, c.iid, &obj), c.want) << c.id;
     if (c.want == abi::kResultOk) {
       ASSERT_NE(obj, nullptr) << c.id;
       EXPECT_EQ(Release(obj), 0u) << c.id;
@@ -170,7 +145,7 @@ TEST_F(ModuleTest, CreateInstanceMatrix) {
 }
 
 TEST_F(ModuleTest, CreateInstanceWithMissingPointers) {
-  auto cid = expectedClassID(module::ClassPlain);
+  auto cid = ClassID(module::ClassPlain);
   const char* c = reinterpret_cast<const char*>(cid.data());
   auto createInstance = factory_.vtbl()->createInstance;
   EXPECT_EQ(createInstance(factory_.get(), c, ID(abi::kIID_IComponent), nullptr), abi::kInvalidArgument);
@@ -191,7 +166,7 @@ TEST_F(ModuleTest, EveryFaceAnswersForTheWholeObject) {
   };
   for (const char* id : {module::ClassPlain, module::ClassPrograms, module::ClassMIDI}) {
     void* comp = nullptr;
-    ASSERT_EQ(create(id, abi::kIID_IComponent, &comp), abi::kResultOk);
+    ASSERT_EQ(createFace(id, abi::kIID_IComponent, &comp), abi::kResultOk);
     bool programs = std::string(id) == module::ClassPrograms;
     bool midi = std::string(id) == module::ClassMIDI;
     void* faces[5] = {comp, nullptr, nullptr, nullptr, nullptr};
@@ -244,7 +219,7 @@ TEST_F(ModuleTest, EveryFaceAnswersForTheWholeObject) {
 
 TEST_F(ModuleTest, FinalReleaseTerminatesOnceAndReleasesTheHostHandler) {
   void* ctrl = nullptr;
-  ASSERT_EQ(create(module::ClassFaulty, abi::kIID_IEditController, &ctrl), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassFaulty, abi::kIID_IEditController, &ctrl), abi::kResultOk);
   FakeComponentHandler handler;
   auto* vtbl = static_cast<abi::IEditController*>(ctrl)->lpVtbl;
   EXPECT_EQ(vtbl->setComponentHandler(ctrl, handler.face()), abi::kResultOk);
@@ -265,7 +240,7 @@ TEST_F(ModuleTest, FinalReleaseTerminatesOnceAndReleasesTheHostHandler) {
 
 TEST_F(ModuleTest, SetComponentHandlerNullReleasesThePreviousOnce) {
   void* ctrl = nullptr;
-  ASSERT_EQ(create(module::ClassPlain, abi::kIID_IEditController, &ctrl), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassPlain, abi::kIID_IEditController, &ctrl), abi::kResultOk);
   FakeComponentHandler handler;
   auto* vtbl = static_cast<abi::IEditController*>(ctrl)->lpVtbl;
   EXPECT_EQ(vtbl->setComponentHandler(ctrl, handler.face()), abi::kResultOk);
@@ -278,11 +253,11 @@ TEST_F(ModuleTest, SetComponentHandlerNullReleasesThePreviousOnce) {
 TEST_F(ModuleTest, FaultsAreCaughtLoggedAndAnsweredAsFailure) {
   StderrCapture capture;
   void* obj = reinterpret_cast<void*>(1);
-  EXPECT_EQ(create(module::ClassNoCreate, abi::kIID_IComponent, &obj), abi::kNoInterface);
+  EXPECT_EQ(createFace(module::ClassNoCreate, abi::kIID_IComponent, &obj), abi::kNoInterface);
   EXPECT_EQ(obj, nullptr);
 
   void* comp = nullptr;
-  ASSERT_EQ(create(module::ClassFaulty, abi::kIID_IComponent, &comp), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassFaulty, abi::kIID_IComponent, &comp), abi::kResultOk);
   auto* cv = static_cast<abi::IComponent*>(comp)->lpVtbl;
   EXPECT_EQ(cv->base.initialize(comp, nullptr), abi::kResultFalse);
   void* audio = nullptr;
@@ -300,7 +275,7 @@ TEST_F(ModuleTest, FaultsAreCaughtLoggedAndAnsweredAsFailure) {
   EXPECT_EQ(av->canProcessSampleSize(audio, abi::kSample32), abi::kResultOk);
   EXPECT_EQ(av->canProcessSampleSize(audio, abi::kSample64), abi::kResultFalse);
   void* plain = nullptr;
-  ASSERT_EQ(create(module::ClassPlain, abi::kIID_IComponent, &plain), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassPlain, abi::kIID_IComponent, &plain), abi::kResultOk);
   auto* pv = static_cast<abi::IComponent*>(plain)->lpVtbl;
   EXPECT_EQ(pv->base.initialize(plain, nullptr), abi::kResultOk);
   EXPECT_EQ(pv->getControllerClassId(plain, nullptr), abi::kNotImplemented);
@@ -315,7 +290,7 @@ TEST_F(ModuleTest, FaultsAreCaughtLoggedAndAnsweredAsFailure) {
 
 TEST_F(ModuleTest, LatencyAndTailReachTheProcessor) {
   void* audio = nullptr;
-  ASSERT_EQ(create(module::ClassLatency, abi::kIID_IAudioProcessor, &audio), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassLatency, abi::kIID_IAudioProcessor, &audio), abi::kResultOk);
   auto* av = static_cast<abi::IAudioProcessor*>(audio)->lpVtbl;
   EXPECT_EQ(av->getLatencySamples(audio), 64u);
   EXPECT_EQ(av->getTailSamples(audio), 0u);
@@ -324,7 +299,7 @@ TEST_F(ModuleTest, LatencyAndTailReachTheProcessor) {
 
 TEST_F(ModuleTest, ControllerInitializeAndTerminateAnswerOk) {
   void* ctrl = nullptr;
-  ASSERT_EQ(create(module::ClassPlain, abi::kIID_IEditController, &ctrl), abi::kResultOk);
+  ASSERT_EQ(createFace(module::ClassPlain, abi::kIID_IEditController, &ctrl), abi::kResultOk);
   auto* vtbl = static_cast<abi::IEditController*>(ctrl)->lpVtbl;
   EXPECT_EQ(vtbl->initialize(ctrl, nullptr), abi::kResultOk);
   EXPECT_EQ(vtbl->terminate(ctrl), abi::kResultOk);
@@ -338,7 +313,7 @@ TEST_F(ModuleTest, ThousandInstancesComeAndGo) {
   const char* ids[] = {module::ClassPlain, module::ClassPrograms, module::ClassMIDI, module::ClassLatency};
   for (int i = 0; i < 1000; ++i) {
     void* obj = nullptr;
-    ASSERT_EQ(create(ids[i % 4], abi::kIID_IComponent, &obj), abi::kResultOk);
+    ASSERT_EQ(createFace(ids[i % 4], abi::kIID_IComponent, &obj), abi::kResultOk);
     void* ctrl = nullptr;
     ASSERT_EQ(Query(obj, abi::kIID_IEditController, &ctrl), abi::kResultOk);
     ASSERT_EQ(Release(obj), 1u);

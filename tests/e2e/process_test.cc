@@ -4,6 +4,7 @@
 // samples; then programs, unit info and MIDI mapping.
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Log {
 
 Log logOf(const std::string& text) {
   Log log;
-  log.lines = linesOf(text, "processor: ");
+  log.lines = LinesOf(text, "processor: ");
   for (const std::string& l : log.lines) {
     if (l.rfind("ProcessAudio ", 0) == 0) log.pieces.push_back(fieldsOf(l));
   }
@@ -62,34 +63,23 @@ std::vector<std::string> callsOf(const std::string& text) {
 
 double programValue(int index) { return index / 3.0; }
 
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public ModuleFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string err;
-    module_ = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err).release();
-    ASSERT_NE(module_, nullptr) << err;
-    ASSERT_TRUE(module_->Entry());
-  }
-  void SetUp() override {
-    ASSERT_NE(module_, nullptr);
-    factory_ = Ref<abi::IPluginFactory>(module_->GetFactory());
-    ASSERT_TRUE(factory_);
-  }
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
+
   // A started block instance (48 kHz, blocks of 128 unless said otherwise).
   Instance started(int32_t maxBlock = 128) {
-    Instance in = createInstance(factory_.get(), module::ClassBlocks);
+    Instance in = create(module::ClassBlocks);
     in.start(kRate, maxBlock);
     return in;
   }
 
   StderrCapture quiet_;
-  static inline Module* module_ = nullptr;
-  Ref<abi::IPluginFactory> factory_;
 };
 
 TEST_F(ProcessTest, ErrorsComeBeforeAnyWork) {
   StderrCapture capture;
-  Instance in = createInstance(factory_.get(), module::ClassBlocks);
+  Instance in = create(module::ClassBlocks);
   ASSERT_EQ(in.c()->base.initialize(in.comp.get(), nullptr), abi::kResultOk);
   ASSERT_EQ(in.setup(kRate, 128), abi::kResultOk);
   ASSERT_EQ(in.c()->setActive(in.comp.get(), 1), abi::kResultOk);
@@ -394,7 +384,7 @@ TEST_F(ProcessTest, ProgramsChosenThroughTheController) {
   {
     SCOPED_TRACE("processing off: at once, once");
     StderrCapture capture;
-    Instance in = createInstance(factory_.get(), module::ClassBlocks);
+    Instance in = create(module::ClassBlocks);
     EXPECT_EQ(in.set(module::ProgramParameterID, programValue(2)), abi::kResultOk);
     EXPECT_EQ(in.get(module::ProgramParameterID), programValue(2));
     EXPECT_EQ(in.set(module::ProgramParameterID, programValue(2)), abi::kResultOk);
@@ -462,7 +452,7 @@ TEST_F(ProcessTest, ProgramsChosenThroughTheController) {
 }
 
 TEST_F(ProcessTest, UnitInfoShowsTheFactoryProgramsAsOneList) {
-  Instance in = createInstance(factory_.get(), module::ClassBlocks);
+  Instance in = create(module::ClassBlocks);
   void* face = nullptr;
   ASSERT_EQ(Query(in.comp.get(), abi::kIID_IUnitInfo, &face), abi::kResultOk);
   Ref<abi::IUnitInfo> unit(static_cast<abi::IUnitInfo*>(face));
@@ -514,7 +504,7 @@ TEST_F(ProcessTest, UnitInfoShowsTheFactoryProgramsAsOneList) {
 }
 
 TEST_F(ProcessTest, MIDIControllersMapOnlyWithinTheirRanges) {
-  Instance in = createInstance(factory_.get(), module::ClassMIDI);
+  Instance in = create(module::ClassMIDI);
   void* face = nullptr;
   ASSERT_EQ(Query(in.comp.get(), abi::kIID_IMidiMapping, &face), abi::kResultOk);
   Ref<abi::IMidiMapping> mapping(static_cast<abi::IMidiMapping*>(face));

@@ -2,19 +2,18 @@
 // buses, processing set-ups, activation, parameters through the edit
 // controller, and state saved and loaded through byte streams.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/host/fakes.h"
 #include "tests/host/host.h"
+#include "tests/host/instance.h"
+#include "tests/host/module_fixture.h"
 #include "tests/module/classes.h"
 #include "tovrak/bridge/abi/component.h"
 #include "tovrak/bridge/abi/controller.h"
@@ -29,15 +28,6 @@ using namespace tests::host;
 constexpr int32_t kCanAutomate = 1;
 constexpr int32_t kIsList = 8;
 
-std::array<uint8_t, 16> classID(const std::string& id) {
-  std::array<uint8_t, 16> d{};
-  unsigned int n = 0;
-  EVP_Digest(id.data(), id.size(), d.data(), &n, EVP_md5(), nullptr);
-  d[6] = uint8_t(0x40 | (d[6] & 0x0F));
-  d[8] = uint8_t(0x80 | (d[8] & 0x3F));
-  return d;
-}
-
 std::u16string u16(const char16_t* s) { return std::u16string(s); }
 
 std::string utf8(const char16_t* s) {
@@ -46,88 +36,13 @@ std::string utf8(const char16_t* s) {
   return out;
 }
 
-// The lines of a captured log that start with prefix, without it.
-std::vector<std::string> linesOf(const std::string& log, const std::string& prefix) {
-  std::vector<std::string> out;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-  }
-  return out;
-}
-
-// One instance and its three faces, each face holding one host reference.
-struct Instance {
-  Ref<abi::IComponent> comp;
-  Ref<abi::IAudioProcessor> audio;
-  Ref<abi::IEditController> ctrl;
-
-  const abi::IComponentVtbl* c() const { return comp.vtbl(); }
-  const abi::IAudioProcessorVtbl* a() const { return audio.vtbl(); }
-  const abi::IEditControllerVtbl* e() const { return ctrl.vtbl(); }
-
-  abi::tresult setup(double rate, int32_t block, int32_t mode = abi::kRealtime) {
-    abi::ProcessSetup s{mode, abi::kSample32, block, rate};
-    return a()->setupProcessing(audio.get(), &s);
-  }
-  double get(uint32_t id) const { return e()->getParamNormalized(ctrl.get(), id); }
-  abi::tresult set(uint32_t id, double v) const { return e()->setParamNormalized(ctrl.get(), id, v); }
-  std::vector<uint8_t> componentState() const {
-    FakeStream s;
-    EXPECT_EQ(c()->getState(comp.get(), s.face()), abi::kResultOk);
-    EXPECT_EQ(s.refs, 1);
-    return s.data;
-  }
-  std::vector<uint8_t> controllerState() const {
-    FakeStream s;
-    EXPECT_EQ(e()->getState(ctrl.get(), s.face()), abi::kResultOk);
-    return s.data;
-  }
-  abi::tresult loadComponent(std::vector<uint8_t> bytes) const {
-    FakeStream s(std::move(bytes));
-    abi::tresult r = c()->setState(comp.get(), s.face());
-    EXPECT_EQ(s.refs, 1);
-    return r;
-  }
-};
-
-class SessionTest : public ::testing::Test {
+class SessionTest : public ModuleFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string err;
-    module_ = Module::Open(BundleLibrary(TOVRAK_TEST_BUNDLE), &err).release();
-    ASSERT_NE(module_, nullptr) << err;
-    ASSERT_TRUE(module_->Entry());
-  }
-
-  void SetUp() override {
-    ASSERT_NE(module_, nullptr);
-    factory_ = Ref<abi::IPluginFactory>(module_->GetFactory());
-    ASSERT_TRUE(factory_);
-  }
-
-  Instance create(const char* id) {
-    auto cid = classID(id);
-    void* obj = nullptr;
-    Instance in;
-    EXPECT_EQ(factory_.vtbl()->createInstance(factory_.get(), reinterpret_cast<const char*>(cid.data()),
-                                              ID(abi::kIID_IComponent), &obj),
-              abi::kResultOk);
-    if (obj == nullptr) return in;
-    in.comp = Ref<abi::IComponent>(static_cast<abi::IComponent*>(obj));
-    void* face = nullptr;
-    EXPECT_EQ(Query(obj, abi::kIID_IAudioProcessor, &face), abi::kResultOk);
-    in.audio = Ref<abi::IAudioProcessor>(static_cast<abi::IAudioProcessor*>(face));
-    EXPECT_EQ(Query(obj, abi::kIID_IEditController, &face), abi::kResultOk);
-    in.ctrl = Ref<abi::IEditController>(static_cast<abi::IEditController*>(face));
-    return in;
-  }
+  static void SetUpTestSuite() { OpenModule(TOVRAK_TEST_BUNDLE); }
 
   // The recorder's lines stay out of the test output; a test that reads them
   // takes its own capture.
   StderrCapture quiet_;
-  static inline Module* module_ = nullptr;
-  Ref<abi::IPluginFactory> factory_;
 };
 
 TEST_F(SessionTest, HostSessionReachesTheProcessorAsTheHostCalls) {
@@ -212,7 +127,7 @@ TEST_F(SessionTest, HostSessionReachesTheProcessorAsTheHostCalls) {
       "Initialize -1 1024",    "Initialize 22050 64",  "SetProcessing 1",     "SetActive 1",
       "SetProcessing 1",       "SetProcessing 0",      "SetActive 0",         "Terminate",
   };
-  EXPECT_EQ(linesOf(log, "processor: "), wantProcessor) << log;
+  EXPECT_EQ(LinesOf(log, "processor: "), wantProcessor) << log;
 
   const std::vector<std::string> wantTrace = {
       "IComponent.getBusCount 0 0 0 0",
@@ -254,7 +169,7 @@ TEST_F(SessionTest, HostSessionReachesTheProcessorAsTheHostCalls) {
       "IAudioProcessor.getTailSamples 0 0 0 0",
       "IComponent.terminate 0 0 0 0",  // the final release
   };
-  EXPECT_EQ(linesOf(log, "host: "), wantTrace) << log;
+  EXPECT_EQ(LinesOf(log, "host: "), wantTrace) << log;
 }
 
 TEST_F(SessionTest, ProcessingSwitchesWithoutAProcessingHook) {
@@ -447,7 +362,7 @@ TEST_F(SessionTest, NormalizedValuesAreClampedAndNonFiniteOnesIgnored) {
       "ControllerParameterChanged 1 0.75", "ControllerParameterChanged 1 1", "ControllerParameterChanged 1 0",
       "ControllerParameterChanged 1 0.125", "Terminate", "Terminate"};
   std::string log = capture.Take();
-  EXPECT_EQ(linesOf(log, "processor: "), told) << log;
+  EXPECT_EQ(LinesOf(log, "processor: "), told) << log;
 }
 
 // ---- State ----
@@ -578,7 +493,7 @@ TEST_F(SessionTest, StateWithoutStreamOrWithFailingStreamAnswersFailure) {
   }
   // The state is built before the missing stream is noticed; a missing
   // stream to load from is noticed before anything is read.
-  std::vector<std::string> trace = linesOf(capture.Take(), "host: ");
+  std::vector<std::string> trace = LinesOf(capture.Take(), "host: ");
   const std::vector<std::string> want = {
       "IComponent.getState 0 0 0 0",  "IEditController.getState 0 0 0 0",
       "IComponent.getState 0 0 0 0",  "IEditController.setState 0 0 0 0",

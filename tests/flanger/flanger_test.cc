@@ -3,10 +3,8 @@
 // parameter and program changes inside blocks checked sample for sample
 // against an independent model, activation, and state between instances.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -17,6 +15,9 @@
 #include "tests/flanger/model.h"
 #include "tests/host/fakes.h"
 #include "tests/host/host.h"
+#include "tests/host/instance.h"
+#include "tests/host/module_fixture.h"
+#include "tests/host/process_data.h"
 #include "tovrak/bridge/abi/component.h"
 #include "tovrak/bridge/abi/controller.h"
 #include "tovrak/bridge/abi/processor.h"
@@ -37,17 +38,6 @@ const ClassDef kClasses[] = {
     {"org.orvel.flanger-2010", "Flanger (2010)", Edition::kClassic},
     {"org.orvel.flanger-headless", "Flanger (Headless)", Edition::kHeadless},
 };
-
-// MD5 of the textual ID with the version nibble 4 in byte 6 and the variant
-// bits 10 in byte 8, computed here without the module's code.
-std::array<uint8_t, 16> classID(const std::string& id) {
-  std::array<uint8_t, 16> d{};
-  unsigned int n = 0;
-  EVP_Digest(id.data(), id.size(), d.data(), &n, EVP_md5(), nullptr);
-  d[6] = uint8_t(0x40 | (d[6] & 0x0F));
-  d[8] = uint8_t(0x80 | (d[8] & 0x3F));
-  return d;
-}
 
 std::string utf8(const char16_t* s) {
   std::string out;
@@ -72,25 +62,11 @@ std::vector<float> signal(size_t n, uint32_t seed, double freq) {
   return v;
 }
 
-// One instance with one host reference per face.
-struct Instance {
-  Ref<abi::IComponent> comp;
-  Ref<abi::IAudioProcessor> audio;
-  Ref<abi::IEditController> ctrl;
+// An instance with the Flanger's own calls: parameters as plain values and
+// texts, and blocks over the host's buffers with parameter changes.
+struct FlangerInstance : Instance {
+  using Instance::process;
 
-  const abi::IComponentVtbl* c() const { return comp.vtbl(); }
-  const abi::IAudioProcessorVtbl* a() const { return audio.vtbl(); }
-  const abi::IEditControllerVtbl* e() const { return ctrl.vtbl(); }
-
-  abi::tresult initialize() const { return c()->base.initialize(comp.get(), nullptr); }
-  abi::tresult setup(double rate, int32_t block) const {
-    abi::ProcessSetup s{abi::kRealtime, abi::kSample32, block, rate};
-    return a()->setupProcessing(audio.get(), &s);
-  }
-  abi::tresult activate(bool on) const { return c()->setActive(comp.get(), on ? 1 : 0); }
-  abi::tresult processing(bool on) const { return a()->setProcessing(audio.get(), on ? 1 : 0); }
-  double get(uint32_t id) const { return e()->getParamNormalized(ctrl.get(), id); }
-  abi::tresult set(uint32_t id, double v) const { return e()->setParamNormalized(ctrl.get(), id, v); }
   float plain(uint32_t id) const { return float(e()->normalizedParamToPlain(ctrl.get(), id, get(id))); }
   std::string text(uint32_t id, double v) const {
     char16_t s[128] = {};
@@ -116,40 +92,18 @@ struct Instance {
     }
     float* ins[2] = {inL, inR};
     float* outs[2] = {outL, outR};
-    abi::AudioBusBuffers in{};
-    in.numChannels = 2;
-    in.channelBuffers32 = ins;
-    abi::AudioBusBuffers out{};
-    out.numChannels = 2;
-    out.channelBuffers32 = outs;
-    abi::ProcessData data{};
-    data.processMode = abi::kRealtime;
-    data.symbolicSampleSize = abi::kSample32;
-    data.numSamples = n;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = changes.empty() ? nullptr : queues.face();
-    abi::tresult r = a()->process(audio.get(), &data);
+    StereoProcessData block;
+    abi::ProcessData* data = block.Fill(ins, outs, n);
+    data->inputParameterChanges = changes.empty() ? nullptr : queues.face();
+    abi::tresult r = process(data);
     EXPECT_EQ(queues.refs, 1);
     return r;
-  }
-
-  std::vector<uint8_t> state() const {
-    FakeStream s;
-    EXPECT_EQ(c()->getState(comp.get(), s.face()), abi::kResultOk);
-    return s.data;
-  }
-  abi::tresult load(std::vector<uint8_t> bytes) const {
-    FakeStream s(std::move(bytes));
-    return c()->setState(comp.get(), s.face());
   }
 };
 
 // The module's instance and the model side by side, block after block.
 struct Pair {
-  Instance& in;
+  FlangerInstance& in;
   Model model;
   int32_t blockSize;
   bool inPlace = false;
@@ -185,40 +139,14 @@ struct Pair {
   }
 };
 
-class FlangerHostTest : public ::testing::Test {
+class FlangerHostTest : public ModuleFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string err;
-    module_ = Module::Open(BundleLibrary(FLANGER_BUNDLE), &err).release();
-    ASSERT_NE(module_, nullptr) << err;
-    ASSERT_TRUE(module_->Entry());
-  }
+  static void SetUpTestSuite() { OpenModule(FLANGER_BUNDLE); }
 
-  void SetUp() override {
-    ASSERT_NE(module_, nullptr);
-    factory_ = Ref<abi::IPluginFactory>(module_->GetFactory());
-    ASSERT_TRUE(factory_);
-  }
-
-  Instance create(const ClassDef& cls) {
-    auto cid = classID(cls.id);
-    void* obj = nullptr;
-    Instance in;
-    EXPECT_EQ(factory_.vtbl()->createInstance(factory_.get(), reinterpret_cast<const char*>(cid.data()),
-                                              ID(abi::kIID_IComponent), &obj),
-              abi::kResultOk);
-    if (obj == nullptr) return in;
-    in.comp = Ref<abi::IComponent>(static_cast<abi::IComponent*>(obj));
-    void* face = nullptr;
-    EXPECT_EQ(Query(obj, abi::kIID_IAudioProcessor, &face), abi::kResultOk);
-    in.audio = Ref<abi::IAudioProcessor>(static_cast<abi::IAudioProcessor*>(face));
-    EXPECT_EQ(Query(obj, abi::kIID_IEditController, &face), abi::kResultOk);
-    in.ctrl = Ref<abi::IEditController>(static_cast<abi::IEditController*>(face));
-    return in;
-  }
+  FlangerInstance create(const ClassDef& cls) { return FlangerInstance{ModuleFixture::create(cls.id)}; }
 
   // Initialise, set up and start an instance and its model.
-  void start(Instance& in, Model& model, double rate, int32_t block) {
+  void start(FlangerInstance& in, Model& model, double rate, int32_t block) {
     ASSERT_EQ(in.initialize(), abi::kResultOk);
     model.Initialize(48000);
     ASSERT_EQ(in.setup(rate, block), abi::kResultOk);
@@ -228,8 +156,6 @@ class FlangerHostTest : public ::testing::Test {
     ASSERT_EQ(in.processing(true), abi::kResultOk);
   }
 
-  static inline Module* module_ = nullptr;
-  Ref<abi::IPluginFactory> factory_;
 };
 
 TEST_F(FlangerHostTest, FactoryListsTheThreeClasses) {
@@ -246,7 +172,7 @@ TEST_F(FlangerHostTest, FactoryListsTheThreeClasses) {
     abi::PClassInfo ci;
     std::memset(&ci, 0x5A, sizeof ci);
     ASSERT_EQ(factory_.vtbl()->getClassInfo(factory_.get(), i, &ci), abi::kResultOk);
-    auto want = classID(kClasses[i].id);
+    auto want = ClassID(kClasses[i].id);
     EXPECT_EQ(std::memcmp(ci.cid, want.data(), 16), 0) << kClasses[i].id;
     EXPECT_STREQ(ci.name, kClasses[i].name);
     EXPECT_STREQ(ci.category, "Audio Module Class");
@@ -259,7 +185,7 @@ TEST_F(FlangerHostTest, FactoryListsTheThreeClasses) {
 TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
   for (const ClassDef& cls : kClasses) {
     SCOPED_TRACE(cls.name);
-    Instance in = create(cls);
+    FlangerInstance in = create(cls);
     ASSERT_TRUE(in.comp && in.audio && in.ctrl);
     void* face = nullptr;
     ASSERT_EQ(Query(in.comp.get(), abi::kIID_IUnitInfo, &face), abi::kResultOk);
@@ -369,7 +295,7 @@ TEST_F(FlangerHostTest, ProcessingFollowsTheModelSampleForSample) {
   for (const ClassDef& cls : kClasses) {
     for (double rate : {44100.0, 48000.0}) {
       SCOPED_TRACE(std::string(cls.name) + " at " + std::to_string(int(rate)));
-      Instance in = create(cls);
+      FlangerInstance in = create(cls);
       Pair pair{in, Model(cls.edition), 512};
       start(in, pair.model, rate, 512);
       if (HasFatalFailure()) return;
@@ -405,7 +331,7 @@ TEST_F(FlangerHostTest, OnlyTheStandardEditionRestartsFromSilence) {
   const std::vector<float> left = signal(1024, 3, 2.0), right = signal(1024, 4, 7.0);
   for (const ClassDef& cls : kClasses) {
     SCOPED_TRACE(cls.name);
-    Instance in = create(cls);
+    FlangerInstance in = create(cls);
     Model model(cls.edition);
     start(in, model, 48000, 512);
     std::vector<float> inL(left.begin(), left.begin() + 512), inR(right.begin(), right.begin() + 512);
@@ -425,7 +351,7 @@ TEST_F(FlangerHostTest, OnlyTheStandardEditionRestartsFromSilence) {
 
 // A host whose input does not fill the stereo bus gets silence, not noise.
 TEST_F(FlangerHostTest, AnIncompleteInputBusGivesSilence) {
-  Instance in = create(kClasses[0]);
+  FlangerInstance in = create(kClasses[0]);
   Model model(Edition::kModern);
   start(in, model, 48000, 256);
   std::vector<float> inL = signal(256, 9, 2.0), inR = signal(256, 10, 3.0);
@@ -433,20 +359,10 @@ TEST_F(FlangerHostTest, AnIncompleteInputBusGivesSilence) {
     std::vector<float> outL(256, 0.5f), outR(256, 0.5f);
     float* ins[2] = {inL.data(), channels == 2 ? nullptr : inR.data()};
     float* outs[2] = {outL.data(), outR.data()};
-    abi::AudioBusBuffers input{};
-    input.numChannels = channels;
-    input.channelBuffers32 = ins;
-    abi::AudioBusBuffers output{};
-    output.numChannels = 2;
-    output.channelBuffers32 = outs;
-    abi::ProcessData data{};
-    data.symbolicSampleSize = abi::kSample32;
-    data.numSamples = 256;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input;
-    data.outputs = &output;
-    ASSERT_EQ(in.a()->process(in.audio.get(), &data), abi::kResultOk);
+    StereoProcessData block;
+    abi::ProcessData* data = block.Fill(ins, outs, 256);
+    block.inputs.numChannels = channels;
+    ASSERT_EQ(in.process(data), abi::kResultOk);
     for (size_t i = 0; i < 256; ++i) {
       ASSERT_EQ(std::bit_cast<uint32_t>(outL[i]), 0u) << channels << " channels, sample " << i;
       ASSERT_EQ(std::bit_cast<uint32_t>(outR[i]), 0u) << channels << " channels, sample " << i;
@@ -457,7 +373,7 @@ TEST_F(FlangerHostTest, AnIncompleteInputBusGivesSilence) {
 TEST_F(FlangerHostTest, TheClassicEditionIgnoresMix) {
   const std::vector<float> left = signal(2048, 5, 4.0), right = signal(2048, 6, 1.0);
   auto render = [&](const ClassDef& cls, double mix) {
-    Instance in = create(cls);
+    FlangerInstance in = create(cls);
     Model model(cls.edition);
     start(in, model, 44100, 1024);
     EXPECT_EQ(in.set(kMix, mix), abi::kResultOk);
@@ -485,7 +401,7 @@ std::vector<std::pair<int32_t, std::vector<Change>>> editingBlocks() {
 
 TEST_F(FlangerHostTest, StateCarriesTheSoundToAnotherInstanceAndEdition) {
   const std::vector<float> left = signal(8192, 7, 3.0), right = signal(8192, 8, 6.0);
-  Instance a = create(kClasses[0]);
+  FlangerInstance a = create(kClasses[0]);
   Pair pa{a, Model(Edition::kModern), 512};
   start(a, pa.model, 48000, 512);
   size_t at = 0;
@@ -494,20 +410,20 @@ TEST_F(FlangerHostTest, StateCarriesTheSoundToAnotherInstanceAndEdition) {
     at += size_t(n);
   }
   if (HasFatalFailure()) return;
-  const std::vector<uint8_t> saved = a.state();
+  const std::vector<uint8_t> saved = a.componentState();
   ASSERT_FALSE(saved.empty());
 
   // Every edition plays the saved settings alike, and each program keeps
   // its edits after the load.
   for (const ClassDef& cls : kClasses) {
     SCOPED_TRACE(cls.name);
-    Instance b = create(cls);
+    FlangerInstance b = create(cls);
     Pair pb{b, Model(cls.edition), 512};
     ASSERT_EQ(b.initialize(), abi::kResultOk);
     pb.model.Initialize(48000);
-    ASSERT_EQ(b.load(saved), abi::kResultOk);
+    ASSERT_EQ(b.loadComponent(saved), abi::kResultOk);
     pb.model.LoadSettings(pa.model);
-    EXPECT_EQ(b.state(), saved);
+    EXPECT_EQ(b.componentState(), saved);
     ASSERT_EQ(b.setup(48000, 512), abi::kResultOk);
     pb.model.Initialize(48000);
     ASSERT_EQ(b.activate(true), abi::kResultOk);
@@ -527,18 +443,18 @@ TEST_F(FlangerHostTest, StateCarriesTheSoundToAnotherInstanceAndEdition) {
   }
 
   // The controller's setComponentState loads the same stream.
-  Instance c = create(kClasses[2]);
+  FlangerInstance c = create(kClasses[2]);
   ASSERT_EQ(c.initialize(), abi::kResultOk);
   FakeStream stream(saved);
   ASSERT_EQ(c.e()->setComponentState(c.ctrl.get(), stream.face()), abi::kResultOk);
-  EXPECT_EQ(c.state(), saved);
+  EXPECT_EQ(c.componentState(), saved);
 }
 
 TEST_F(FlangerHostTest, CorruptStatesAreRefusedAndChangeNothing) {
-  Instance a = create(kClasses[0]);
+  FlangerInstance a = create(kClasses[0]);
   ASSERT_EQ(a.initialize(), abi::kResultOk);
   ASSERT_EQ(a.set(kDepth, 0.3), abi::kResultOk);
-  const std::vector<uint8_t> good = a.state();
+  const std::vector<uint8_t> good = a.componentState();
   // The bank record follows its 8-byte length at the end of the stream.
   const std::string tag = "PB01";
   auto it = std::search(good.begin(), good.end(), tag.begin(), tag.end());
@@ -581,19 +497,19 @@ TEST_F(FlangerHostTest, CorruptStatesAreRefusedAndChangeNothing) {
       {"parameters cut short", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
   };
 
-  Instance b = create(kClasses[1]);
+  FlangerInstance b = create(kClasses[1]);
   ASSERT_EQ(b.initialize(), abi::kResultOk);
   ASSERT_EQ(b.set(kMix, 0.8), abi::kResultOk);
   ASSERT_EQ(b.set(kProgram, 2.0 / 3), abi::kResultOk);
   ASSERT_EQ(b.set(kSpeed, 0.1), abi::kResultOk);
-  const std::vector<uint8_t> before = b.state();
+  const std::vector<uint8_t> before = b.componentState();
   for (const auto& [what, bytes] : corrupt) {
-    EXPECT_EQ(b.load(bytes), abi::kResultFalse) << what;
-    EXPECT_EQ(b.state(), before) << what;
+    EXPECT_EQ(b.loadComponent(bytes), abi::kResultFalse) << what;
+    EXPECT_EQ(b.componentState(), before) << what;
   }
   // And the good one still loads.
-  EXPECT_EQ(b.load(good), abi::kResultOk);
-  EXPECT_EQ(b.state(), good);
+  EXPECT_EQ(b.loadComponent(good), abi::kResultOk);
+  EXPECT_EQ(b.componentState(), good);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tovrak/bridge/abi/factory.h"
 
@@ -90,5 +91,8 @@ class StderrCapture {
 };
 
 size_t CountOf(const std::string& text, const std::string& part);
+
+// The lines of a captured log that start with prefix, without it.
+std::vector<std::string> LinesOf(const std::string& log, const std::string& prefix);
 
 }  // namespace tests::host
