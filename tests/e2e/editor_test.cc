@@ -66,6 +66,22 @@ View createView(const Instance& in, const char* name = "editor") {
   return View{Ref<abi::IPlugView>(in.e()->createView(in.ctrl.get(), name))};
 }
 
+// A view of the instance's editor with the host's frame set, as a host sets
+// it before attaching; null when no view is made.
+View framedView(const Instance& in, FakePlugFrame& frame) {
+  View v = createView(in);
+  if (v) v.setFrame(&frame);
+  return v;
+}
+
+// Every timer is stopped, and the run loop holds only the host's own
+// reference again.
+::testing::AssertionResult noTimersLeft(const FakeRunLoop& loop) {
+  if (!loop.timers.empty()) return ::testing::AssertionFailure() << loop.timers.size() << " timers left";
+  if (loop.refs != 1) return ::testing::AssertionFailure() << "the run loop's count is " << loop.refs;
+  return ::testing::AssertionSuccess();
+}
+
 // The editor's lines, without the prefix.
 std::vector<std::string> editorLines(const std::string& log) { return LinesOf(log, "editor: "); }
 
@@ -204,25 +220,22 @@ TEST_F(EditorTest, AttachmentFollowsTheStateAndThePlatform) {
   // Argument errors come before the trace; every other call is traced.
   EXPECT_EQ(CountOf(log, "host: IPlugView.attached 0 0 0 0\n"), 4u);
   EXPECT_EQ(CountOf(log, "host: IPlugView.removed 0 0 0 0\n"), 4u);
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
 }
 
 TEST_F(EditorTest, AFailedOrFaultingAttachLeavesNoTimer) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   for (uintptr_t parent : {module::EditorParentFail, module::EditorParentFault}) {
     SCOPED_TRACE(parent);
     StderrCapture capture;
     EXPECT_EQ(v.attach(parent), abi::kResultFalse);
     std::string log = capture.Take();
     EXPECT_EQ(CountOf(log, "editor: StartTimer 40000000: ok"), 1u) << log;
-    EXPECT_TRUE(loop.timers.empty());
-    EXPECT_EQ(loop.refs, 1);
+    EXPECT_TRUE(noTimersLeft(loop));
     EXPECT_EQ(CountOf(log, "tovrak: panic in GoPlugViewAttach: attach fault"),
               parent == module::EditorParentFault ? 1u : 0u);
     EXPECT_EQ(CountOf(log, "editor: Remove"), 0u);
@@ -284,8 +297,7 @@ TEST_F(EditorTest, TimersRunOnTheHostRunLoopUntilStopped) {
 
   // removed stops the rest and gives back every run-loop reference.
   EXPECT_EQ(v.removed(), abi::kResultOk);
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   StderrCapture later;
   loop.Tick();
   EXPECT_EQ(CountOf(later.Take(), "tick"), 0u);
@@ -307,8 +319,7 @@ TEST_F(EditorTest, WithoutARunLoopNoTimerStarts) {
     EXPECT_EQ(CountOf(capture.Take(), "editor: StartTimer 40000000: not implemented"), 1u);
   }
   // A refused timer leaves the run loop's count as it was.
-  EXPECT_EQ(refusing.refs, 1);
-  EXPECT_TRUE(refusing.timers.empty());
+  EXPECT_TRUE(noTimersLeft(refusing));
   v.setFrame(nullptr);
   EXPECT_EQ(bare.refs, 1);
   EXPECT_EQ(refused.refs, 1);
@@ -318,15 +329,13 @@ TEST_F(EditorTest, ATimerStoppedInsideItsTickEndsThere) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   ASSERT_EQ(v.attach(), abi::kResultOk);
   StderrCapture capture;
   v.cmd("c");
   loop.Tick();
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   loop.Tick();
   EXPECT_EQ(editorLines(capture.Take()), (std::vector<std::string>{"tick 1", "closed in tick"}));
   EXPECT_EQ(v.removed(), abi::kResultOk);
@@ -482,9 +491,8 @@ TEST_F(EditorTest, ContentScaleFactors) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   Ref<abi::IPlugViewContentScaleSupport> scale = v.scale();
   ASSERT_TRUE(scale);
   auto set = [&](float f) { return scale.vtbl()->setContentScaleFactor(scale.get(), f); };
@@ -513,9 +521,8 @@ TEST_F(EditorTest, InputReachesOnlyAnAttachedEditorThatTakesInput) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   auto all = [](const View& view) {
     return std::vector<abi::tresult>{
         view.v()->onKeyDown(view.ref.get(), u'a', 65, 3),
@@ -653,9 +660,8 @@ TEST_F(EditorTest, AViewReleasedWhileAttachedRemovesItsEditorFirst) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   ASSERT_EQ(v.attach(), abi::kResultOk);
   v.cmd("t 10000000");
   v.cmd("R");  // Remove asks for a resize: the view is going, so it cannot
@@ -668,8 +674,7 @@ TEST_F(EditorTest, AViewReleasedWhileAttachedRemovesItsEditorFirst) {
   EXPECT_EQ(editorLines(log), (std::vector<std::string>{"Remove", "RequestResize in Remove: not implemented",
                                                          "destroyed handles=0"}))
       << log;
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   EXPECT_EQ(frame.refs, 1);
   EXPECT_TRUE(frame.resizes.empty());
 }
@@ -678,9 +683,8 @@ TEST_F(EditorTest, ALateTimerCallReachesNothing) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   ASSERT_EQ(v.attach(), abi::kResultOk);
   ASSERT_EQ(loop.timers.size(), 1u);
   // A host whose run loop still holds the handler after unregistering it.
@@ -710,9 +714,8 @@ TEST_F(EditorTest, TheRunLoopMayGoBeforeTheView) {
   FakeRunLoop loop;
   auto frame = std::make_unique<FakePlugFrame>(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, *frame);
   ASSERT_TRUE(v);
-  v.setFrame(frame.get());
   ASSERT_EQ(v.attach(), abi::kResultOk);
   // The host drops its frame while the timer runs; the timer keeps its own
   // hold on the run loop and still unregisters from it.
@@ -727,17 +730,15 @@ TEST_F(EditorTest, TheRunLoopMayGoBeforeTheView) {
   std::string log = capture.Take();
   EXPECT_EQ(editorLines(log), (std::vector<std::string>{"tick 1", "StartTimer 5000000: not implemented", "Remove"}))
       << log;
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
 }
 
 TEST_F(EditorTest, AViewReleasedInsideResizeViewLivesUntilItReturns) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   ASSERT_EQ(v.attach(), abi::kResultOk);
   Ref<abi::IPlugViewContentScaleSupport> scale = v.scale();
   ASSERT_TRUE(scale);
@@ -756,8 +757,7 @@ TEST_F(EditorTest, AViewReleasedInsideResizeViewLivesUntilItReturns) {
   EXPECT_TRUE(released);
   EXPECT_EQ(editorLines(log), (std::vector<std::string>{"SetScaleFactor 2", "Remove", "destroyed handles=0"}))
       << log;
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   EXPECT_EQ(frame.refs, 1);
 }
 
@@ -765,9 +765,8 @@ TEST_F(EditorTest, AViewReleasedWhileItsEditorAttachesIsRemovedAfterwards) {
   FakeRunLoop loop;
   FakePlugFrame frame(&loop);
   Instance in = instance();
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   abi::IPlugView* view = v.ref.release();
   frame.onResize = [&](abi::IPlugView*, const abi::ViewRect&) { Release(view); };
   StderrCapture capture;
@@ -780,8 +779,7 @@ TEST_F(EditorTest, AViewReleasedWhileItsEditorAttachesIsRemovedAfterwards) {
       "destroyed handles=0",
   };
   EXPECT_EQ(editorLines(log), want) << log;
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   EXPECT_EQ(frame.refs, 1);
 }
 
@@ -791,9 +789,8 @@ TEST_F(EditorTest, AViewReleasedInsideATickOutlivesTheTick) {
   FakeComponentHandler handler;
   Instance in = instance();
   in.e()->setComponentHandler(in.ctrl.get(), handler.face());
-  View v = createView(in);
+  View v = framedView(in, frame);
   ASSERT_TRUE(v);
-  v.setFrame(&frame);
   ASSERT_EQ(v.attach(), abi::kResultOk);
   v.cmd("g");
   // The host closes the editor when it hears of the first edit.
@@ -817,8 +814,7 @@ TEST_F(EditorTest, AViewReleasedInsideATickOutlivesTheTick) {
   };
   EXPECT_EQ(editorLines(log), want) << log;
   EXPECT_EQ(handler.edits.size(), 3u);
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   EXPECT_EQ(frame.refs, 1);
 }
 
@@ -832,9 +828,8 @@ TEST_F(EditorTest, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
   constexpr int kCycles = 200;
   StderrCapture capture;
   for (int i = 0; i < kCycles; ++i) {
-    View v = createView(in);
+    View v = framedView(in, frame);
     ASSERT_TRUE(v);
-    v.setFrame(&frame);
     ASSERT_EQ(v.attach(), abi::kResultOk);
     v.cmd("g");
     if (i % 2 == 0) {
@@ -856,8 +851,7 @@ TEST_F(EditorTest, TwoHundredOpenCloseCyclesLeaveNothingBehind) {
   EXPECT_EQ(CountOf(log, "editor: destroyed handles=0\n"), size_t(kCycles));
   EXPECT_EQ(CountOf(log, "editor: closed in tick"), size_t(kCycles / 2));
   EXPECT_EQ(CountOf(log, "panic"), 0u);
-  EXPECT_TRUE(loop.timers.empty());
-  EXPECT_EQ(loop.refs, 1);
+  EXPECT_TRUE(noTimersLeft(loop));
   EXPECT_EQ(frame.refs, 1);
   // Three edits a tick: four ticks in even cycles, one in odd ones.
   EXPECT_EQ(handler.edits.size(), size_t(kCycles / 2 * 3 * 4 + kCycles / 2 * 3));

@@ -195,19 +195,10 @@ TEST_F(SessionTest, LargestBlockSizeIsHandled) {
   EXPECT_EQ(in.setup(48000, 512), abi::kResultOk);
 }
 
-struct ParamWant {
-  uint32_t id;
-  const char16_t* title;
-  const char16_t* units;
-  int32_t steps;
-  double def;
-  int32_t flags;
-};
-
 TEST_F(SessionTest, ParameterInfosThroughTheController) {
   Instance in = create(module::ClassRecorder);
   ASSERT_EQ(in.e()->getParameterCount(in.ctrl.get()), 5);
-  const ParamWant want[] = {
+  const ParameterWant want[] = {
       {module::RecorderGain, u"Gain", u"dB", 0, 60.0 / 72.0, kCanAutomate},
       {module::RecorderCutoff, u"Cutoff", u"Hz", 0, std::log1p(9 * (980.0 / 19980.0)) / std::log1p(9.0),
        kCanAutomate},
@@ -219,14 +210,7 @@ TEST_F(SessionTest, ParameterInfosThroughTheController) {
     abi::ParameterInfo info;
     std::memset(&info, 0x5A, sizeof info);
     ASSERT_EQ(in.e()->getParameterInfo(in.ctrl.get(), i, &info), abi::kResultOk) << i;
-    EXPECT_EQ(info.id, want[i].id);
-    EXPECT_EQ(u16(info.title), want[i].title);
-    EXPECT_EQ(u16(info.shortTitle), want[i].title);
-    EXPECT_EQ(u16(info.units), want[i].units);
-    EXPECT_EQ(info.stepCount, want[i].steps);
-    EXPECT_NEAR(info.defaultNormalizedValue, want[i].def, 1e-15);
-    EXPECT_EQ(info.unitId, 0);
-    EXPECT_EQ(info.flags, want[i].flags);
+    ExpectParameterInfo(info, want[i], 1e-15);
     // The record is not cleared first: past the terminator it keeps the host's bytes.
     EXPECT_EQ(info.title[std::char_traits<char16_t>::length(want[i].title) + 1], 0x5A5A);
     EXPECT_EQ(in.get(want[i].id), info.defaultNormalizedValue);

@@ -226,14 +226,7 @@ TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
     EXPECT_EQ(in.e()->createView(in.ctrl.get(), "editor"), nullptr);
 
     ASSERT_EQ(in.e()->getParameterCount(in.ctrl.get()), 4);
-    const struct {
-      uint32_t id;
-      const char16_t* title;
-      const char16_t* units;
-      int32_t steps;
-      double def;
-      int32_t flags;
-    } want[] = {
+    const ParameterWant want[] = {
         {kDepth, u"Depth", u"%", 0, 4.0 / 99, 1},
         {kSpeed, u"Speed", u"Hz", 0, 0.57526, 1},
         {kMix, u"Mix", u"%", 0, 0.5, 1},
@@ -242,14 +235,7 @@ TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
     for (int32_t i = 0; i < 4; ++i) {
       abi::ParameterInfo p{};
       ASSERT_EQ(in.e()->getParameterInfo(in.ctrl.get(), i, &p), abi::kResultOk);
-      EXPECT_EQ(p.id, want[i].id);
-      EXPECT_EQ(std::u16string(p.title), want[i].title);
-      EXPECT_EQ(std::u16string(p.shortTitle), want[i].title);
-      EXPECT_EQ(std::u16string(p.units), want[i].units);
-      EXPECT_EQ(p.stepCount, want[i].steps);
-      EXPECT_NEAR(p.defaultNormalizedValue, want[i].def, 1e-5);
-      EXPECT_EQ(p.unitId, 0);
-      EXPECT_EQ(p.flags, want[i].flags);
+      ExpectParameterInfo(p, want[i], 1e-5);
     }
 
     EXPECT_EQ(in.text(kDepth, in.get(kDepth)), "5");

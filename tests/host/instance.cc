@@ -62,6 +62,18 @@ abi::tresult Instance::loadComponent(std::vector<uint8_t> bytes) const {
   return r;
 }
 
+void ExpectParameterInfo(const abi::ParameterInfo& got, const ParameterWant& want, double tolerance) {
+  SCOPED_TRACE(::testing::Message() << "parameter " << want.id);
+  EXPECT_EQ(got.id, want.id);
+  EXPECT_EQ(std::u16string(got.title), want.title);
+  EXPECT_EQ(std::u16string(got.shortTitle), want.title);
+  EXPECT_EQ(std::u16string(got.units), want.units);
+  EXPECT_EQ(got.stepCount, want.steps);
+  EXPECT_NEAR(got.defaultNormalizedValue, want.def, tolerance);
+  EXPECT_EQ(got.unitId, 0);
+  EXPECT_EQ(got.flags, want.flags);
+}
+
 Instance CreateInstance(abi::IPluginFactory* factory, const std::string& id) {
   auto cid = ClassID(id);
   void* obj = nullptr;

@@ -53,6 +53,20 @@ struct Instance {
   abi::tresult loadComponent(std::vector<uint8_t> bytes) const;
 };
 
+// What a host expects of one parameter's info record.
+struct ParameterWant {
+  uint32_t id;
+  const char16_t* title;  // the short title too
+  const char16_t* units;
+  int32_t steps;
+  double def;  // normalized
+  int32_t flags;
+};
+
+// Checks every field of the record against want, the default value within
+// tolerance; every parameter is in unit 0.
+void ExpectParameterInfo(const abi::ParameterInfo& got, const ParameterWant& want, double tolerance);
+
 // A new instance of the class with this textual ID, made through its
 // IComponent face, with its processor and controller faces queried.
 // Creation and queries are checked; a class the factory does not make gives
