@@ -4,18 +4,15 @@
 #include "tovrak/pkg/plugin/component.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "base/format.h"
 #include "tovrak/pkg/framework/plugin/base_processor.h"
+#include "tovrak/pkg/framework/process/tests/capped_child.h"
 #include "tovrak/pkg/plugin/text.h"
 #include "tovrak/pkg/vst3/errors.h"
 
@@ -216,18 +213,6 @@ TEST(ComponentTest, RefusedSetupLeavesThePreviousOneInForce) {
   EXPECT_EQ(p->initializes.back(), (std::pair<double, int32_t>{48000, 256}));
 }
 
-long virtualSize() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "VmSize:", 7) == 0) kb = std::atol(line + 7);
-  }
-  std::fclose(f);
-  return kb * 1024;
-}
-
 // A block size whose buffers cannot be had answers an error before the
 // processor hears of it and leaves the previous set-up in force. The child
 // caps its address space so that the buffers of the largest block size
@@ -236,31 +221,21 @@ TEST(ComponentTest, SetupWhoseBuffersCannotBeHadChangesNothing) {
   auto [p, c] = make();
   vst3::ProcessSetup s = setup(44100, 256);
   ASSERT_FALSE(c->SetupProcessing(&s));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    long vm = virtualSize();
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t(vm) + (rlim_t(1) << 30);
-    if (vm < 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+  process::ExpectPassesInCappedChild([&] {
     process::Context* ctx = c->processCtx.load();
     size_t calls = p->initializes.size();
     vst3::ProcessSetup huge = setup(96000, std::numeric_limits<int32_t>::max());
     base::Error err = c->SetupProcessing(&huge);
-    if (!err) _exit(11);
+    if (!err) return 11;
     if (err.Message() != "setup processing: 2147483647 samples per block: not enough memory for the process context") {
-      _exit(12);
+      return 12;
     }
-    if (c->processCtx.load() != ctx || c->maxBlockSize != 256 || storedRate(*c) != 44100) _exit(13);
-    if (p->initializes.size() != calls) _exit(14);
+    if (c->processCtx.load() != ctx || c->maxBlockSize != 256 || storedRate(*c) != 44100) return 13;
+    if (p->initializes.size() != calls) return 14;
     vst3::ProcessSetup next = setup(48000, 0);
-    if (c->SetupProcessing(&next) || p->initializes.back() != std::pair<double, int32_t>{48000, 256}) _exit(15);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (c->SetupProcessing(&next) || p->initializes.back() != std::pair<double, int32_t>{48000, 256}) return 15;
+    return 0;
+  });
 }
 
 // Room that a processor asks for and that cannot be had refuses the setup
@@ -291,31 +266,21 @@ TEST(ComponentTest, RoomAProcessorAsksForThatCannotBeHadRefusesTheSetup) {
     if (k.capacity != 0) {
       ASSERT_FALSE(c->SetupProcessing(&s));
     }
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      long vm = virtualSize();
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = rlim_t(vm) + (rlim_t(1) << 30);
-      if (vm < 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+    ASSERT_NO_FATAL_FAILURE(process::ExpectPassesInCappedChild([&] {
       process::Context* ctx = c->processCtx.load();
       size_t room = c->outputEvents.capacity();
       int32_t block = c->maxBlockSize;
       p->capacity = k.capacity;
       vst3::ProcessSetup next = setup(96000, 512);
       base::Error err = c->SetupProcessing(&next);
-      if (!err) _exit(11);
+      if (!err) return 11;
       if (err.Message() != k.want) {
         std::fprintf(stderr, "%s\n", err.Message().c_str());
-        _exit(12);
+        return 12;
       }
-      if (c->processCtx.load() != ctx || c->maxBlockSize != block || c->outputEvents.capacity() != room) _exit(13);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+      if (c->processCtx.load() != ctx || c->maxBlockSize != block || c->outputEvents.capacity() != room) return 13;
+      return 0;
+    }));
   }
 }
 

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <random>
 
 #include "tovrak/pkg/framework/process/process.h"
+#include "tovrak/pkg/framework/process/tests/capped_child.h"
 
 namespace tovrak::process {
 namespace {
@@ -65,36 +61,14 @@ TEST(ContextTest, LargestBlockSizeDoesNotTouchItsBuffers) {
   EXPECT_EQ(ctx->WorkBuffer().back(), 0.0f);
 }
 
-long virtualSize() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, "VmSize:", 7) == 0) kb = std::atol(line + 7);
-  }
-  std::fclose(f);
-  return kb * 1024;
-}
-
 // In a child whose address space is capped, the buffers cannot be had: the
 // answer is null, not a fault.
 TEST(ContextTest, BuffersThatCannotBeHadGiveNoContext) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    long vm = virtualSize();
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t(vm) + (rlim_t(1) << 30);
-    if (vm < 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+  ExpectPassesInCappedChild([] {
     bool refused = !NewContext(std::numeric_limits<int32_t>::max(), nullptr);
     bool small = bool(NewContext(8192, nullptr));
-    _exit(refused && small ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return refused && small ? 0 : 1;
+  });
 }
 
 TEST(ContextTest, NumSamples) {
