@@ -66,6 +66,11 @@ inline ImageColor premultipliedResult(int64_t r, int64_t g, int64_t b, int64_t a
   return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
 }
 
+// The product of two filter-table weights, rounded, at the table's scale.
+inline int64_t weightProduct(int64_t wy, int64_t wx) {
+  return (wy * wx + image::ImageFilterScale / 2) >> image::ImageFilterShift;
+}
+
 // weight * each of the first four bytes of p, when p is a pixel.
 inline void accumulate(int64_t (&sum)[4], std::span<const uint8_t> p, int64_t weight) {
   if (p.size() < 4) return;
@@ -101,6 +106,20 @@ class SpanImageFilter {
                          static_cast<double>(y) + dyDbl_);
   }
   void coordinates(int64_t* x, int64_t* y) const { interpolator_->Coordinates(x, y); }
+
+  // The current sample point moved back by the filter offset: the source
+  // pixel (xl, yl) at or before it and the subpixel parts (fx, fy).
+  struct samplePoint {
+    int64_t xl, yl, fx, fy;
+  };
+  samplePoint offsetSample() const {
+    int64_t sx, sy;
+    coordinates(&sx, &sy);
+    sx -= dxInt_;
+    sy -= dyInt_;
+    return {sx >> image::ImageSubpixelShift, sy >> image::ImageSubpixelShift, sx & image::ImageSubpixelMask,
+            sy & image::ImageSubpixelMask};
+  }
   void next() { interpolator_->Next(); }
   // The weights of a usable table, else an empty list.
   std::span<const int16_t> weights() const {
@@ -141,14 +160,7 @@ class SpanImageFilterRGBABilinear : public SpanImageFilter<Source> {
     constexpr int64_t kScale = image::ImageSubpixelScale;
     this->beginRun(colors.size(), x, y);
     for (ImageColor& c : colors) {
-      int64_t sx, sy;
-      this->coordinates(&sx, &sy);
-      sx -= this->dxInt_;
-      sy -= this->dyInt_;
-      const int64_t xl = sx >> image::ImageSubpixelShift;
-      const int64_t yl = sy >> image::ImageSubpixelShift;
-      const int64_t fx = sx & image::ImageSubpixelMask;
-      const int64_t fy = sy & image::ImageSubpixelMask;
+      const auto [xl, yl, fx, fy] = this->offsetSample();
       int64_t sum[4];
       std::fill(std::begin(sum), std::end(sum), kScale * kScale / 2);
 
@@ -179,19 +191,11 @@ class SpanImageFilterRGBA2x2 : public SpanImageFilter<Source> {
     // Within the table for every fx, fy: at most o + 511 < diameter * 256.
     const int64_t o = (this->filter_->Diameter() / 2 - 1) * image::ImageSubpixelScale;
     auto weight = [&](int64_t i, int64_t j) {
-      return (int64_t{w[static_cast<size_t>(i)]} * w[static_cast<size_t>(j)] + image::ImageFilterScale / 2) >>
-             image::ImageFilterShift;
+      return detail::weightProduct(w[static_cast<size_t>(i)], w[static_cast<size_t>(j)]);
     };
     this->beginRun(colors.size(), x, y);
     for (ImageColor& c : colors) {
-      int64_t sx, sy;
-      this->coordinates(&sx, &sy);
-      sx -= this->dxInt_;
-      sy -= this->dyInt_;
-      const int64_t xl = sx >> image::ImageSubpixelShift;
-      const int64_t yl = sy >> image::ImageSubpixelShift;
-      const int64_t fx = sx & image::ImageSubpixelMask;
-      const int64_t fy = sy & image::ImageSubpixelMask;
+      const auto [xl, yl, fx, fy] = this->offsetSample();
       int64_t sum[4] = {0, 0, 0, 0};
 
       detail::accumulate(sum, this->source_->Span(xl, yl, 2), weight(o + fx + 256, o + fy + 256));
@@ -226,15 +230,9 @@ class SpanImageFilterRGBA : public SpanImageFilter<Source> {
     const int64_t start = this->filter_->Start();
     this->beginRun(colors.size(), x, y);
     for (ImageColor& c : colors) {
-      int64_t sx, sy;
-      this->coordinates(&sx, &sy);
-      sx -= this->dxInt_;
-      sy -= this->dyInt_;
-      const int64_t xl = sx >> image::ImageSubpixelShift;
-      const int64_t yl = sy >> image::ImageSubpixelShift;
-      const int64_t fx = sx & image::ImageSubpixelMask;
+      const auto [xl, yl, fx, fy] = this->offsetSample();
       // Indexes reach at most 255 + (d - 1) * 256, the table's last entry.
-      int64_t yh = image::ImageSubpixelMask - (sy & image::ImageSubpixelMask);
+      int64_t yh = image::ImageSubpixelMask - fy;
       int64_t sum[4] = {0, 0, 0, 0};
 
       std::span<const uint8_t> p = this->source_->Span(xl + start, yl + start, d);
@@ -243,9 +241,7 @@ class SpanImageFilterRGBA : public SpanImageFilter<Source> {
         int64_t xh = image::ImageSubpixelMask - fx;
         for (int64_t col = 0;; ++col) {
           if (p.size() >= 4) {
-            int64_t weight = (wy * w[static_cast<size_t>(xh)] + image::ImageFilterScale / 2) >>
-                             image::ImageFilterShift;
-            detail::accumulate(sum, p, weight);
+            detail::accumulate(sum, p, detail::weightProduct(wy, w[static_cast<size_t>(xh)]));
           }
           if (col + 1 >= d) break;
           xh += image::ImageSubpixelScale;
@@ -345,7 +341,7 @@ class SpanImageResampleRGBAAffine : public SpanImageResampleAffine<Source> {
         const int64_t wy = w[static_cast<size_t>(yh)];
         int64_t xh = xh0;
         while (xh < n) {
-          int64_t weight = (wy * w[static_cast<size_t>(xh)] + image::ImageFilterScale / 2) >> image::ImageFilterShift;
+          const int64_t weight = detail::weightProduct(wy, w[static_cast<size_t>(xh)]);
           if (p.size() >= 4) {
             sum[0] += p[idx.r] * weight;
             sum[1] += p[idx.g] * weight;
