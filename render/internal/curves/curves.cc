@@ -51,14 +51,56 @@ bool AllFinite(std::initializer_list<double> vs) {
 
 }  // namespace
 
-void Curve3Inc::Init(double x1, double y1, double x2, double y2, double x3, double y3) {
+void curveIncSteps::beginSteps(double x1, double y1, double xn, double yn, double len) {
   startX_ = x1;
   startY_ = y1;
-  endX_ = x3;
-  endY_ = y3;
-
-  double len = Length(x2 - x1, y2 - y1) + Length(x3 - x2, y3 - y2);
+  endX_ = xn;
+  endY_ = yn;
   numSteps_ = StepCount(len, scale_);
+}
+
+bool curveIncSteps::rewindSteps() {
+  if (numSteps_ == 0) {
+    step_ = -1;
+    return false;
+  }
+  step_ = numSteps_;
+  fx_ = savedFx_;
+  fy_ = savedFy_;
+  dfx_ = savedDfx_;
+  dfy_ = savedDfy_;
+  return true;
+}
+
+bool curveIncSteps::endVertex(PathVertex* v) {
+  if (step_ < 0) {
+    *v = {0, 0, PathCmdStop};
+    return true;
+  }
+  if (step_ == numSteps_) {
+    --step_;
+    *v = {startX_, startY_, PathCmdMoveTo};
+    return true;
+  }
+  if (step_ == 0) {
+    --step_;
+    *v = {endX_, endY_, PathCmdLineTo};
+    return true;
+  }
+  return false;
+}
+
+PathVertex curveIncSteps::stepVertex() {
+  fx_ += dfx_;
+  fy_ += dfy_;
+  dfx_ += ddfx_;
+  dfy_ += ddfy_;
+  --step_;
+  return {fx_, fy_, PathCmdLineTo};
+}
+
+void Curve3Inc::Init(double x1, double y1, double x2, double y2, double x3, double y3) {
+  beginSteps(x1, y1, x3, y3, Length(x2 - x1, y2 - y1) + Length(x3 - x2, y3 - y2));
 
   double s = 1.0 / static_cast<double>(numSteps_);
   double s2 = s * s;
@@ -74,45 +116,16 @@ void Curve3Inc::Init(double x1, double y1, double x2, double y2, double x3, doub
   step_ = numSteps_;
 }
 
-void Curve3Inc::Rewind(uint64_t) {
-  if (numSteps_ == 0) {
-    step_ = -1;
-    return;
-  }
-  step_ = numSteps_;
-  fx_ = savedFx_;
-  fy_ = savedFy_;
-  dfx_ = savedDfx_;
-  dfy_ = savedDfy_;
-}
+void Curve3Inc::Rewind(uint64_t) { rewindSteps(); }
 
 PathVertex Curve3Inc::Vertex() {
-  if (step_ < 0) return {0, 0, PathCmdStop};
-  if (step_ == numSteps_) {
-    --step_;
-    return {startX_, startY_, PathCmdMoveTo};
-  }
-  if (step_ == 0) {
-    --step_;
-    return {endX_, endY_, PathCmdLineTo};
-  }
-  fx_ += dfx_;
-  fy_ += dfy_;
-  dfx_ += ddfx_;
-  dfy_ += ddfy_;
-  --step_;
-  return {fx_, fy_, PathCmdLineTo};
+  PathVertex v;
+  return endVertex(&v) ? v : stepVertex();
 }
 
 void Curve4Inc::Init(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                      double y4) {
-  startX_ = x1;
-  startY_ = y1;
-  endX_ = x4;
-  endY_ = y4;
-
-  double len = Length(x2 - x1, y2 - y1) + Length(x3 - x2, y3 - y2) + Length(x4 - x3, y4 - y3);
-  numSteps_ = StepCount(len, scale_);
+  beginSteps(x1, y1, x4, y4, Length(x2 - x1, y2 - y1) + Length(x3 - x2, y3 - y2) + Length(x4 - x3, y4 - y3));
 
   double s = 1.0 / static_cast<double>(numSteps_);
   double s2 = s * s;
@@ -139,55 +152,44 @@ void Curve4Inc::Init(double x1, double y1, double x2, double y2, double x3, doub
 }
 
 void Curve4Inc::Rewind(uint64_t) {
-  if (numSteps_ == 0) {
-    step_ = -1;
-    return;
-  }
-  step_ = numSteps_;
-  fx_ = savedFx_;
-  fy_ = savedFy_;
-  dfx_ = savedDfx_;
-  dfy_ = savedDfy_;
+  if (!rewindSteps()) return;
   ddfx_ = savedDdfx_;
   ddfy_ = savedDdfy_;
 }
 
 PathVertex Curve4Inc::Vertex() {
-  if (step_ < 0) return {0, 0, PathCmdStop};
-  if (step_ == numSteps_) {
-    --step_;
-    return {startX_, startY_, PathCmdMoveTo};
-  }
-  if (step_ == 0) {
-    --step_;
-    return {endX_, endY_, PathCmdLineTo};
-  }
-  fx_ += dfx_;
-  fy_ += dfy_;
-  dfx_ += ddfx_;
-  dfy_ += ddfy_;
+  PathVertex v;
+  if (endVertex(&v)) return v;
+  v = stepVertex();  // with the second difference it had before this step
   ddfx_ += dddfx_;
   ddfy_ += dddfy_;
-  --step_;
-  return {fx_, fy_, PathCmdLineTo};
+  return v;
 }
 
-void Curve3Div::Init(double x1, double y1, double x2, double y2, double x3, double y3) {
+void curveDivPoints::beginPoints(double x1, double y1) {
   points_.RemoveAll();
   double t = 0.5 / approximationScale_;
   distanceToleranceSquare_ = t * t;
   points_.Add({x1, y1});
-  // A curve with a non-finite point never gets flat enough; subdividing it
-  // would run the full 2^33 recursions for nothing.
-  if (AllFinite({x1, y1, x2, y2, x3, y3})) Bezier(x1, y1, x2, y2, x3, y3, 0);
-  points_.Add({x3, y3});
+}
+
+void curveDivPoints::endPoints(double xn, double yn) {
+  points_.Add({xn, yn});
   count_ = 0;
 }
 
-PathVertex Curve3Div::Vertex() {
+PathVertex curveDivPoints::Vertex() {
   if (count_ >= points_.Size()) return {0, 0, PathCmdStop};
   const array::Point& p = points_.At(count_++);
   return {p.X, p.Y, count_ == 1 ? PathCmdMoveTo : PathCmdLineTo};
+}
+
+void Curve3Div::Init(double x1, double y1, double x2, double y2, double x3, double y3) {
+  beginPoints(x1, y1);
+  // A curve with a non-finite point never gets flat enough; subdividing it
+  // would run the full 2^33 recursions for nothing.
+  if (AllFinite({x1, y1, x2, y2, x3, y3})) Bezier(x1, y1, x2, y2, x3, y3, 0);
+  endPoints(x3, y3);
 }
 
 void Curve3Div::Bezier(double x1, double y1, double x2, double y2, double x3, double y3,
@@ -245,19 +247,9 @@ void Curve3Div::Bezier(double x1, double y1, double x2, double y2, double x3, do
 
 void Curve4Div::Init(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                      double y4) {
-  points_.RemoveAll();
-  double t = 0.5 / approximationScale_;
-  distanceToleranceSquare_ = t * t;
-  points_.Add({x1, y1});
+  beginPoints(x1, y1);
   if (AllFinite({x1, y1, x2, y2, x3, y3, x4, y4})) Bezier(x1, y1, x2, y2, x3, y3, x4, y4, 0);
-  points_.Add({x4, y4});
-  count_ = 0;
-}
-
-PathVertex Curve4Div::Vertex() {
-  if (count_ >= points_.Size()) return {0, 0, PathCmdStop};
-  const array::Point& p = points_.At(count_++);
-  return {p.X, p.Y, count_ == 1 ? PathCmdMoveTo : PathCmdLineTo};
+  endPoints(x4, y4);
 }
 
 void Curve4Div::Bezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4,

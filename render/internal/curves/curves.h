@@ -20,18 +20,28 @@ inline constexpr int CurveRecursionLimit = 32;
 inline constexpr double CurveCollinearityEpsilon = 1e-30;
 inline constexpr double CurveAngleToleranceEpsilon = 0.01;
 
-class Curve3Inc {
+// What both incremental curves share: the step count, the end points and
+// the position with its first and second forward differences.
+class curveIncSteps {
  public:
-  Curve3Inc() = default;
-  void Init(double x1, double y1, double x2, double y2, double x3, double y3);
   void Reset() {
     numSteps_ = 0;
     step_ = -1;
   }
-  void Rewind(uint64_t pathID);
-  basics::PathVertex Vertex();
 
- private:
+ protected:
+  // Sets the end points and the step count of a curve whose control polygon
+  // is len long.
+  void beginSteps(double x1, double y1, double xn, double yn, double len);
+  // Back to the first point with the saved differences; false (and only the
+  // stop to come) for a curve without steps.
+  bool rewindSteps();
+  // The move to the start, the line to the end and the stop after it; false
+  // at an inner point.
+  bool endVertex(basics::PathVertex* v);
+  // Moves to the next inner point; a cubic then moves its second difference.
+  basics::PathVertex stepVertex();
+
   int64_t numSteps_ = 0;
   // A curve that was never initialised hands out nothing.
   int64_t step_ = -1;
@@ -41,31 +51,30 @@ class Curve3Inc {
   double savedFx_ = 0, savedFy_ = 0, savedDfx_ = 0, savedDfy_ = 0;
 };
 
-class Curve4Inc {
+class Curve3Inc : public curveIncSteps {
+ public:
+  Curve3Inc() = default;
+  void Init(double x1, double y1, double x2, double y2, double x3, double y3);
+  void Rewind(uint64_t pathID);
+  basics::PathVertex Vertex();
+};
+
+class Curve4Inc : public curveIncSteps {
  public:
   Curve4Inc() = default;
   void Init(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-  void Reset() {
-    numSteps_ = 0;
-    step_ = -1;
-  }
   void Rewind(uint64_t pathID);
   basics::PathVertex Vertex();
 
  private:
-  int64_t numSteps_ = 0;
-  // A curve that was never initialised hands out nothing.
-  int64_t step_ = -1;
-  double scale_ = 1;
-  double startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0;
-  double fx_ = 0, fy_ = 0, dfx_ = 0, dfy_ = 0, ddfx_ = 0, ddfy_ = 0, dddfx_ = 0, dddfy_ = 0;
-  double savedFx_ = 0, savedFy_ = 0, savedDfx_ = 0, savedDfy_ = 0, savedDdfx_ = 0, savedDdfy_ = 0;
+  double dddfx_ = 0, dddfy_ = 0;
+  double savedDdfx_ = 0, savedDdfy_ = 0;
 };
 
-class Curve3Div {
+// What both subdividing curves share: the tolerances and the points found,
+// handed out in order.
+class curveDivPoints {
  public:
-  Curve3Div() = default;
-  void Init(double x1, double y1, double x2, double y2, double x3, double y3);
   void Reset() {
     points_.RemoveAll();
     count_ = 0;
@@ -73,8 +82,12 @@ class Curve3Div {
   void Rewind(uint64_t) { count_ = 0; }
   basics::PathVertex Vertex();
 
- private:
-  void Bezier(double x1, double y1, double x2, double y2, double x3, double y3, int level);
+ protected:
+  // Empties the list, sets the distance tolerance from the approximation
+  // scale and adds the first point.
+  void beginPoints(double x1, double y1);
+  // Adds the last point and starts handing out from the first.
+  void endPoints(double xn, double yn);
 
   double approximationScale_ = 1;
   double angleTolerance_ = 0;
@@ -83,34 +96,56 @@ class Curve3Div {
   array::PodBVector<array::Point> points_;
 };
 
-class Curve4Div {
+class Curve3Div : public curveDivPoints {
+ public:
+  Curve3Div() = default;
+  void Init(double x1, double y1, double x2, double y2, double x3, double y3);
+
+ private:
+  void Bezier(double x1, double y1, double x2, double y2, double x3, double y3, int level);
+};
+
+class Curve4Div : public curveDivPoints {
  public:
   Curve4Div() = default;
   void Init(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-  void Reset() {
-    points_.RemoveAll();
-    count_ = 0;
-  }
-  void Rewind(uint64_t) { count_ = 0; }
-  basics::PathVertex Vertex();
 
  private:
   void Bezier(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
               int level);
 
-  double approximationScale_ = 1;
-  double angleTolerance_ = 0;
   double cuspLimit_ = 0;
-  double distanceToleranceSquare_ = 0;
-  int64_t count_ = 0;
-  array::PodBVector<array::Point> points_;
 };
 
 // Every curve object hands out its points through Vertex: the first with a
 // move, the others with lines, then stop at (0, 0).
 
-// A quadratic curve flattened by its method, subdivision as created.
-class Curve3 {
+// A curve flattened by its method, subdivision as created: the incremental
+// and the subdividing form are both kept, and the method picks one.
+template <class Inc, class Div>
+class curveByMethod {
+ public:
+  void Reset() {
+    curveInc_.Reset();
+    curveDiv_.Reset();
+  }
+  void Rewind(uint64_t pathID) {
+    if (approximationMethod_ == CurveInc) {
+      curveInc_.Rewind(pathID);
+    } else {
+      curveDiv_.Rewind(pathID);
+    }
+  }
+  basics::PathVertex Vertex() { return approximationMethod_ == CurveInc ? curveInc_.Vertex() : curveDiv_.Vertex(); }
+
+ protected:
+  CurveApproximationMethod approximationMethod_ = CurveDiv;
+  Inc curveInc_;
+  Div curveDiv_;
+};
+
+// A quadratic curve.
+class Curve3 : public curveByMethod<Curve3Inc, Curve3Div> {
  public:
   Curve3() = default;
   void Init(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -120,26 +155,10 @@ class Curve3 {
       curveDiv_.Init(x1, y1, x2, y2, x3, y3);
     }
   }
-  void Reset() {
-    curveInc_.Reset();
-    curveDiv_.Reset();
-  }
-  void Rewind(uint64_t pathID) {
-    if (approximationMethod_ == CurveInc) {
-      curveInc_.Rewind(pathID);
-    } else {
-      curveDiv_.Rewind(pathID);
-    }
-  }
-  basics::PathVertex Vertex() { return approximationMethod_ == CurveInc ? curveInc_.Vertex() : curveDiv_.Vertex(); }
-
- private:
-  CurveApproximationMethod approximationMethod_ = CurveDiv;
-  Curve3Inc curveInc_;
-  Curve3Div curveDiv_;
 };
 
-class Curve4 {
+// A cubic curve.
+class Curve4 : public curveByMethod<Curve4Inc, Curve4Div> {
  public:
   Curve4() = default;
   void Init(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
@@ -149,23 +168,6 @@ class Curve4 {
       curveDiv_.Init(x1, y1, x2, y2, x3, y3, x4, y4);
     }
   }
-  void Reset() {
-    curveInc_.Reset();
-    curveDiv_.Reset();
-  }
-  void Rewind(uint64_t pathID) {
-    if (approximationMethod_ == CurveInc) {
-      curveInc_.Rewind(pathID);
-    } else {
-      curveDiv_.Rewind(pathID);
-    }
-  }
-  basics::PathVertex Vertex() { return approximationMethod_ == CurveInc ? curveInc_.Vertex() : curveDiv_.Vertex(); }
-
- private:
-  CurveApproximationMethod approximationMethod_ = CurveDiv;
-  Curve4Inc curveInc_;
-  Curve4Div curveDiv_;
 };
 
 inline Curve3 NewCurve3() { return Curve3(); }
