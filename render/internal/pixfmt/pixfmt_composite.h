@@ -49,19 +49,11 @@ class PixFmtCompositeRGBA final : public pixFmtRGBABase<PixFmtCompositeRGBA<CS, 
   static_assert(std::is_same_v<color::RGBA8<CS>, renderer::PixelFormat::Color>,
                 "the pixel format interface is over linear RGBA8 colours");
   using Base = pixFmtRGBABase<PixFmtCompositeRGBA<CS, Blender>, Blender>;
-  using Base::blender_;
-  using Base::InBounds;
-  using Base::InRow;
-  using Base::PixelAt;
-  using Base::rbuf_;
+  using Base::blender_, Base::InBounds, Base::InRow, Base::PixelAt, Base::rbuf_;
 
  public:
-  using typename Base::Color;
-  using typename Base::ColorSpan;
-  using typename Base::CoverSpan;
-  using Base::CopyPixel;
-  using Base::Height;
-  using Base::Width;
+  using typename Base::Color, typename Base::ColorSpan, typename Base::CoverSpan;
+  using Base::CopyPixel, Base::Height, Base::Width;
 
   // The buffer is shared with other formats and must outlive this one.
   PixFmtCompositeRGBA(buffer::RenderingBuffer<uint8_t>& rbuf, Blender b, bool premultiplied)

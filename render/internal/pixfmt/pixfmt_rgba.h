@@ -47,24 +47,27 @@ inline bool clipSpan(int64_t p, int64_t n, int64_t s, clippedSpan* out) {
   return true;
 }
 
+// A list for the run advanced past the run's clipped-off start, and the
+// run's length n cut to what is left of it; false when the list ends before
+// the run starts.
+template <class T>
+bool trimList(std::span<const T>& list, const clippedSpan& s, int64_t* n) {
+  if (static_cast<uint64_t>(s.k) >= list.size()) return false;
+  list = list.subspan(static_cast<size_t>(s.k));
+  *n = std::min<int64_t>(*n, static_cast<int64_t>(list.size()));
+  return true;
+}
+
 template <class CS, class Blender>
 class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS, Blender>, Blender> {
   static_assert(std::is_same_v<color::RGBA8<CS>, renderer::PixelFormat::Color>,
                 "the pixel format interface is over linear RGBA8 colours");
   using Base = pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS, Blender>, Blender>;
-  using Base::blender_;
-  using Base::InBounds;
-  using Base::InRow;
-  using Base::PixelAt;
-  using Base::rbuf_;
+  using Base::blender_, Base::InBounds, Base::InRow, Base::PixelAt, Base::rbuf_;
 
  public:
-  using typename Base::Color;
-  using typename Base::ColorSpan;
-  using typename Base::CoverSpan;
-  using Base::CopyPixel;
-  using Base::Height;
-  using Base::Width;
+  using typename Base::Color, typename Base::ColorSpan, typename Base::CoverSpan;
+  using Base::CopyPixel, Base::Height, Base::Width;
 
   // The buffer is shared with other formats and must outlive this one.
   explicit PixFmtAlphaBlendRGBA(buffer::RenderingBuffer<uint8_t>& rbuf) : Base(rbuf, Blender{}) {}
@@ -130,12 +133,7 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     if (!clipSpan(x, len, Width(), &s)) return;
     const bool hasCovers = covers.data() != nullptr;
     int64_t n = s.n;
-    if (hasCovers) {
-      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
-      covers = covers.subspan(static_cast<size_t>(s.k));
-      n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
-      if (n < 1) return;
-    }
+    if (hasCovers && (!trimList(covers, s, &n) || n < 1)) return;
     std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
     if constexpr (blender::RGBAFastBlender<Blender>) {
       if (FastPathEnabled() && RunFits(row, s.p0, n)) {
@@ -175,16 +173,10 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     if (y < 0 || y >= Height() || len <= 0 || colors.empty()) return;
     clippedSpan s;
     if (!clipSpan(x, len, Width(), &s)) return;
-    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
+    int64_t n = s.n;
+    if (!trimList(colors, s, &n)) return;
     const bool hasCovers = covers.data() != nullptr;
-    if (hasCovers) {
-      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
-      covers = covers.subspan(static_cast<size_t>(s.k));
-    }
-    colors = colors.subspan(static_cast<size_t>(s.k));
-    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()));
-    if (hasCovers) n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
-    if (n <= 0) return;
+    if ((hasCovers && !trimList(covers, s, &n)) || n <= 0) return;
     std::span<uint8_t> row = buffer::RowU8(*rbuf_, y);
     auto coverAt = [&](int64_t i) -> uint8_t {
       return hasCovers && static_cast<uint64_t>(i) < covers.size() ? covers[static_cast<size_t>(i)] : cover;
@@ -214,9 +206,9 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     if (y < 0 || y >= Height()) return;
     clippedSpan s;
     if (!clipSpan(x, len, Width(), &s)) return;
-    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
-    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()) - s.k);
-    for (int64_t i = 0; i < n; ++i) CopyPixel(s.p0 + i, y, colors[static_cast<size_t>(s.k + i)]);
+    int64_t n = s.n;
+    if (!trimList(colors, s, &n)) return;
+    for (int64_t i = 0; i < n; ++i) CopyPixel(s.p0 + i, y, colors[static_cast<size_t>(i)]);
   }
 
   void BlendVline(int64_t x, int64_t y, int64_t len, Color c, uint8_t cover) override {
@@ -241,9 +233,8 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
       for (int64_t i = 0; i < s.n; ++i) BlendPixel(x, s.p0 + i, c, 255);
       return;
     }
-    if (static_cast<uint64_t>(s.k) >= covers.size()) return;
-    covers = covers.subspan(static_cast<size_t>(s.k));
-    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(covers.size()));
+    int64_t n = s.n;
+    if (!trimList(covers, s, &n)) return;
     for (int64_t i = 0; i < n; ++i) {
       uint8_t cv = covers[static_cast<size_t>(i)];
       if (cv != 0) BlendPixel(x, s.p0 + i, c, cv);
@@ -255,17 +246,12 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     if (x < 0 || x >= Width() || colors.empty()) return;
     clippedSpan s;
     if (!clipSpan(y, len, Height(), &s)) return;
-    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
-    const bool hasCovers = covers.data() != nullptr;
     int64_t n = s.n;
-    if (hasCovers) {
-      if (static_cast<uint64_t>(s.k) >= covers.size()) return;
-      covers = covers.subspan(static_cast<size_t>(s.k));
-      n = std::min<int64_t>(n, static_cast<int64_t>(covers.size()));
-    }
-    n = std::min<int64_t>(n, static_cast<int64_t>(colors.size()) - s.k);
+    if (!trimList(colors, s, &n)) return;
+    const bool hasCovers = covers.data() != nullptr;
+    if (hasCovers && !trimList(covers, s, &n)) return;
     for (int64_t i = 0; i < n; ++i) {
-      const Color& c = colors[static_cast<size_t>(s.k + i)];
+      const Color& c = colors[static_cast<size_t>(i)];
       if (c.A == 0) continue;
       BlendPixel(x, s.p0 + i, c, hasCovers ? covers[static_cast<size_t>(i)] : cover);
     }
@@ -275,9 +261,9 @@ class PixFmtAlphaBlendRGBA final : public pixFmtRGBABase<PixFmtAlphaBlendRGBA<CS
     if (x < 0 || x >= Width()) return;
     clippedSpan s;
     if (!clipSpan(y, len, Height(), &s)) return;
-    if (static_cast<uint64_t>(s.k) >= colors.size()) return;
-    int64_t n = std::min<int64_t>(s.n, static_cast<int64_t>(colors.size()) - s.k);
-    for (int64_t i = 0; i < n; ++i) CopyPixel(x, s.p0 + i, colors[static_cast<size_t>(s.k + i)]);
+    int64_t n = s.n;
+    if (!trimList(colors, s, &n)) return;
+    for (int64_t i = 0; i < n; ++i) CopyPixel(x, s.p0 + i, colors[static_cast<size_t>(i)]);
   }
 
   // Copies len pixels, unblended, from row ysrc of from (starting at column
