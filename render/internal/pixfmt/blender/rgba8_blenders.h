@@ -81,37 +81,29 @@ inline bool coverPremultipliedSource(uint8_t& r, uint8_t& g, uint8_t& b, uint8_t
 // Straight source into premultiplied pixels: lerp the colour, prelerp alpha.
 template <class CS, class Order>
 struct BlenderRGBA8 : rgba8Channels<CS, Order> {
-  using rgba8Channels<CS, Order>::IdxR;
-  using rgba8Channels<CS, Order>::IdxG;
-  using rgba8Channels<CS, Order>::IdxB;
-  using rgba8Channels<CS, Order>::IdxA;
   static constexpr bool PremulSrc() { return false; }
 
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
     uint8_t alpha = color::RGBA8Multiply(a, cover);
     if (alpha == 0) return;
-    p[IdxR()] = color::RGBA8Lerp(p[IdxR()], r, alpha);
-    p[IdxG()] = color::RGBA8Lerp(p[IdxG()], g, alpha);
-    p[IdxB()] = color::RGBA8Lerp(p[IdxB()], b, alpha);
-    p[IdxA()] = color::RGBA8Prelerp(p[IdxA()], alpha, alpha);
+    p[Order::IdxR()] = color::RGBA8Lerp(p[Order::IdxR()], r, alpha);
+    p[Order::IdxG()] = color::RGBA8Lerp(p[Order::IdxG()], g, alpha);
+    p[Order::IdxB()] = color::RGBA8Lerp(p[Order::IdxB()], b, alpha);
+    p[Order::IdxA()] = color::RGBA8Prelerp(p[Order::IdxA()], alpha, alpha);
   }
 };
 
 // Premultiplied source into premultiplied pixels.
 template <class CS, class Order>
 struct BlenderRGBA8Pre : rgba8Channels<CS, Order> {
-  using rgba8Channels<CS, Order>::IdxR;
-  using rgba8Channels<CS, Order>::IdxG;
-  using rgba8Channels<CS, Order>::IdxB;
-  using rgba8Channels<CS, Order>::IdxA;
   static constexpr bool PremulSrc() { return true; }
 
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
     if (!coverPremultipliedSource(r, g, b, a, cover)) return;
-    p[IdxR()] = color::RGBA8Prelerp(p[IdxR()], r, a);
-    p[IdxG()] = color::RGBA8Prelerp(p[IdxG()], g, a);
-    p[IdxB()] = color::RGBA8Prelerp(p[IdxB()], b, a);
-    p[IdxA()] = color::RGBA8Prelerp(p[IdxA()], a, a);
+    p[Order::IdxR()] = color::RGBA8Prelerp(p[Order::IdxR()], r, a);
+    p[Order::IdxG()] = color::RGBA8Prelerp(p[Order::IdxG()], g, a);
+    p[Order::IdxB()] = color::RGBA8Prelerp(p[Order::IdxB()], b, a);
+    p[Order::IdxA()] = color::RGBA8Prelerp(p[Order::IdxA()], a, a);
   }
 };
 
@@ -139,22 +131,17 @@ void demultiplyRGBA8Plain(PixelView p) {
 // demultiply.
 template <class CS, class Order>
 struct BlenderRGBA8Plain : rgba8Channels<CS, Order> {
-  using rgba8Channels<CS, Order>::IdxR;
-  using rgba8Channels<CS, Order>::IdxG;
-  using rgba8Channels<CS, Order>::IdxB;
-  using rgba8Channels<CS, Order>::IdxA;
-
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
     uint8_t alpha = color::RGBA8Multiply(a, cover);
     if (alpha == 0) return;
-    uint8_t da = p[IdxA()];
-    uint8_t dr = color::RGBA8Multiply(p[IdxR()], da);
-    uint8_t dg = color::RGBA8Multiply(p[IdxG()], da);
-    uint8_t db = color::RGBA8Multiply(p[IdxB()], da);
-    p[IdxR()] = color::RGBA8Lerp(dr, r, alpha);
-    p[IdxG()] = color::RGBA8Lerp(dg, g, alpha);
-    p[IdxB()] = color::RGBA8Lerp(db, b, alpha);
-    p[IdxA()] = static_cast<uint8_t>(da + alpha - color::RGBA8Multiply(da, alpha));
+    uint8_t da = p[Order::IdxA()];
+    uint8_t dr = color::RGBA8Multiply(p[Order::IdxR()], da);
+    uint8_t dg = color::RGBA8Multiply(p[Order::IdxG()], da);
+    uint8_t db = color::RGBA8Multiply(p[Order::IdxB()], da);
+    p[Order::IdxR()] = color::RGBA8Lerp(dr, r, alpha);
+    p[Order::IdxG()] = color::RGBA8Lerp(dg, g, alpha);
+    p[Order::IdxB()] = color::RGBA8Lerp(db, b, alpha);
+    p[Order::IdxA()] = static_cast<uint8_t>(da + alpha - color::RGBA8Multiply(da, alpha));
     demultiplyRGBA8Plain<Order>(p);
   }
 };
@@ -163,11 +150,6 @@ struct BlenderRGBA8Plain : rgba8Channels<CS, Order> {
 // (one division per channel, no intermediate rounding to bytes).
 template <class CS, class Order>
 struct BlenderRGBA8PlainFixed : rgba8Channels<CS, Order> {
-  using rgba8Channels<CS, Order>::IdxR;
-  using rgba8Channels<CS, Order>::IdxG;
-  using rgba8Channels<CS, Order>::IdxB;
-  using rgba8Channels<CS, Order>::IdxA;
-
   void BlendPix(PixelView p, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover) const {
     if (a == 255 && cover == 255) {
       this->SetPlain(p, r, g, b, 255);
@@ -175,17 +157,17 @@ struct BlenderRGBA8PlainFixed : rgba8Channels<CS, Order> {
     }
     int64_t alpha = color::RGBA8Multiply(a, cover);
     if (alpha == 0) return;
-    int64_t da = p[IdxA()];
+    int64_t da = p[Order::IdxA()];
     // At least 256 since alpha >= 1.
     int64_t outA = (alpha + da) * 256 - alpha * da;
     auto channel = [&](int idx, uint8_t s) {
       int64_t n = int64_t{p[idx]} * da;
       p[idx] = static_cast<uint8_t>(((int64_t{s} * 256 - n) * alpha + n * 256) / outA);
     };
-    channel(IdxR(), r);
-    channel(IdxG(), g);
-    channel(IdxB(), b);
-    p[IdxA()] = static_cast<uint8_t>(outA >> 8);
+    channel(Order::IdxR(), r);
+    channel(Order::IdxG(), g);
+    channel(Order::IdxB(), b);
+    p[Order::IdxA()] = static_cast<uint8_t>(outA >> 8);
   }
 };
 
