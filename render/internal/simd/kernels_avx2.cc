@@ -5,20 +5,12 @@
 
 #include <cstring>
 
+#include "render/internal/simd/scalar_blend.inc"
 #include "render/internal/simd/vector_routines.h"
 
 namespace render::simd {
 
 namespace {
-
-inline uint32_t mul8(uint32_t a, uint32_t b) {
-  uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-inline uint8_t blend8(uint32_t d, uint32_t s, uint32_t w) {
-  return static_cast<uint8_t>(s >= d ? d + mul8(s - d, w) : d - mul8(d - s, w));
-}
 
 inline __m256i mul16(__m256i x, __m256i w) {
   const __m256i bias128W = _mm256_set1_epi16(128);
@@ -119,11 +111,7 @@ void blendSolidHspanRGBAAVX2Asm(uint8_t* dst, const uint8_t* covers, uint32_t pa
       std::memcpy(d, p, 4);
       continue;
     }
-    uint32_t w = opaque ? c : mul8(c, a);
-    d[0] = blend8(d[0], p[0], w);
-    d[1] = blend8(d[1], p[1], w);
-    d[2] = blend8(d[2], p[2], w);
-    d[3] = blend8(d[3], 255, w);
+    blendPixel(d, p, opaque ? c : mul8(c, a));
   }
 }
 

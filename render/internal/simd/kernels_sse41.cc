@@ -9,28 +9,12 @@
 
 #include <cstring>
 
+#include "render/internal/simd/scalar_blend.inc"
 #include "render/internal/simd/vector_routines.h"
 
 namespace render::simd {
 
 namespace {
-
-inline uint32_t mul8(uint32_t a, uint32_t b) {
-  uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;
-}
-
-inline uint8_t blend8(uint32_t d, uint32_t s, uint32_t w) {
-  return static_cast<uint8_t>(s >= d ? d + mul8(s - d, w) : d - mul8(d - s, w));
-}
-
-// One pixel towards the pattern's bytes (alpha towards 255) by w.
-inline void blendPixel(uint8_t* d, const uint8_t* s, uint32_t w) {
-  d[0] = blend8(d[0], s[0], w);
-  d[1] = blend8(d[1], s[1], w);
-  d[2] = blend8(d[2], s[2], w);
-  d[3] = blend8(d[3], 255, w);
-}
 
 inline __m128i mul16(__m128i x, __m128i w) {
   const __m128i bias128W = _mm_set1_epi16(128);
