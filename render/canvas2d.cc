@@ -2,12 +2,6 @@
 
 namespace render {
 
-namespace {
-
-canvas2d::Color toFacade(Color c) { return {c.R, c.G, c.B, c.A}; }
-
-}  // namespace
-
 Canvas2D NewCanvas2D() { return Canvas2D(canvas2d::NewCanvas2D()); }
 
 void Canvas2D::Attach(std::span<uint8_t> bytes, int64_t width, int64_t height, int64_t stride) {
@@ -26,9 +20,9 @@ base::Error Canvas2D::TransformImageSimple(Image* image, double dstX1, double ds
 
 void Canvas2D::ImageFilter(int code) { impl_->ImageFilter(code); }
 
-void Canvas2D::FillColor(Color c) { impl_->FillColor(toFacade(c)); }
+void Canvas2D::FillColor(Color c) { impl_->FillColor(c); }
 
-void Canvas2D::LineColor(Color c) { impl_->LineColor(toFacade(c)); }
+void Canvas2D::LineColor(Color c) { impl_->LineColor(c); }
 
 void Canvas2D::LineWidth(double w) { impl_->LineWidth(w); }
 

@@ -1,23 +1,12 @@
-// The root interface's colour and its named settings, the same values as the
-// facade's.
+// The root interface's colour and its named settings: the facade's own.
 #pragma once
-
-#include <cstdint>
 
 #include "render/internal/canvas2d/constants.h"
 
 namespace render {
 
-// Four bytes in the order R, G, B, A.
-struct Color {
-  uint8_t R = 0;
-  uint8_t G = 0;
-  uint8_t B = 0;
-  uint8_t A = 0;
-  friend bool operator==(const Color&, const Color&) = default;
-};
-
-inline constexpr Color Black{0, 0, 0, 255};
+using canvas2d::Color;
+using canvas2d::Black;
 
 using canvas2d::BlendAlpha;
 using canvas2d::BlendClear;

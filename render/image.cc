@@ -1,14 +1,12 @@
 #include "render/image.h"
 
+#include <memory>
+
 namespace render {
 
 Image NewImage(std::span<uint8_t> bytes, int64_t width, int64_t height, int64_t stride) {
   Image img;
-  img.renBuf_ = std::make_unique<buffer::RenderingBuffer<uint8_t>>();
-  img.renBuf_->Attach(bytes, width, height, stride);
-  img.Data = bytes;
-  img.width_ = width;
-  img.height_ = height;
+  static_cast<canvas2d::Image&>(img) = canvas2d::NewImage(bytes, width, height, stride);
   return img;
 }
 

@@ -30,12 +30,15 @@ class Image {
   // The caller's bytes; the image keeps no copy.
   std::span<uint8_t> Data;
 
- private:
-  friend Image NewImage(std::span<uint8_t> bytes, int64_t width, int64_t height, int64_t stride);
-
+ protected:
+  // The root package's image derives from this one and sets up its own
+  // buffer on demand.
   std::unique_ptr<buffer::RenderingBuffer<uint8_t>> renBuf_;
   int64_t width_ = 0;
   int64_t height_ = 0;
+
+ private:
+  friend Image NewImage(std::span<uint8_t> bytes, int64_t width, int64_t height, int64_t stride);
 };
 
 // An image over the bytes with a new rendering buffer; a negative stride
