@@ -71,34 +71,31 @@ void SetSizeLabel(benchmark::State& state, int64_t w, int64_t h) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 
-void BM_OursDraw(benchmark::State& state) {
+// The panel drawn over the whole of ctx, by the editor's call.
+base::Error DrawPanel(render::Context& ctx, render::Context& panel, int64_t w, int64_t h) {
+  return ctx.GetCanvas2D().TransformImageSimple(&panel.GetImage(), 0, 0, static_cast<double>(w),
+                                                static_cast<double>(h));
+}
+
+// Draw into one surface, by the nearest-neighbour direct path or the general
+// render loop.
+void OursDraw(benchmark::State& state, bool nearestDirect) {
   const int64_t w = state.range(0), h = state.range(1);
   render::Context panel = MakePanel();
   render::Context ctx = render::NewContext(w, h);
   ctx.SetImageFilter(0);
+  if (!nearestDirect) render::canvas2d::Canvas2DTestAccess::SetNearestDirect(ctx.GetCanvas2D().Impl(), false);
   for (auto _ : state) {
-    base::Error err = ctx.GetCanvas2D().TransformImageSimple(&panel.GetImage(), 0, 0, static_cast<double>(w),
-                                                             static_cast<double>(h));
+    base::Error err = DrawPanel(ctx, panel, w, h);
     benchmark::DoNotOptimize(err);
     benchmark::ClobberMemory();
   }
   SetSizeLabel(state, w, h);
 }
 
-void BM_OursGeneralDraw(benchmark::State& state) {
-  const int64_t w = state.range(0), h = state.range(1);
-  render::Context panel = MakePanel();
-  render::Context ctx = render::NewContext(w, h);
-  ctx.SetImageFilter(0);
-  render::canvas2d::Canvas2DTestAccess::SetNearestDirect(ctx.GetCanvas2D().Impl(), false);
-  for (auto _ : state) {
-    base::Error err = ctx.GetCanvas2D().TransformImageSimple(&panel.GetImage(), 0, 0, static_cast<double>(w),
-                                                             static_cast<double>(h));
-    benchmark::DoNotOptimize(err);
-    benchmark::ClobberMemory();
-  }
-  SetSizeLabel(state, w, h);
-}
+void BM_OursDraw(benchmark::State& state) { OursDraw(state, true); }
+
+void BM_OursGeneralDraw(benchmark::State& state) { OursDraw(state, false); }
 
 void BM_PixmanDraw(benchmark::State& state) {
   const int64_t w = state.range(0), h = state.range(1);
@@ -116,8 +113,7 @@ void BM_PixmanDraw(benchmark::State& state) {
   // Compare with our pixels once.
   render::Context ctx = render::NewContext(w, h);
   ctx.SetImageFilter(0);
-  (void)ctx.GetCanvas2D().TransformImageSimple(&panel.GetImage(), 0, 0, static_cast<double>(w),
-                                               static_cast<double>(h));
+  (void)DrawPanel(ctx, panel, w, h);
   int64_t mismatch = 0;
   for (int64_t i = 0; i < w * h; ++i) {
     mismatch += std::memcmp(ctx.GetImage().Data.data() + 4 * i, &bits[static_cast<size_t>(i)], 4) != 0;
@@ -133,8 +129,7 @@ void BM_OursFrame(benchmark::State& state) {
   for (auto _ : state) {
     render::Context ctx = render::NewContext(w, h);
     ctx.SetImageFilter(0);
-    base::Error err = ctx.GetCanvas2D().TransformImageSimple(&panel.GetImage(), 0, 0, static_cast<double>(w),
-                                                             static_cast<double>(h));
+    base::Error err = DrawPanel(ctx, panel, w, h);
     benchmark::DoNotOptimize(ctx.GetImage().Data.data());
     benchmark::DoNotOptimize(err);
     benchmark::ClobberMemory();
