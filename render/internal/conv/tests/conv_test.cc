@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/internal/basics/testing/vertices.h"
 #include "render/internal/conv/conv_curve.h"
 #include "render/internal/conv/conv_stroke.h"
 #include "render/internal/conv/conv_transform.h"
@@ -38,19 +39,12 @@ class ListSource final : public VertexSource {
 };
 
 std::vector<PathVertex> Drain(VertexSource& s) {
-  std::vector<PathVertex> out;
-  for (PathVertex v = s.Vertex(); v.Cmd != PathCmdStop; v = s.Vertex()) {
-    out.push_back(v);
-    if (out.size() > 100000) break;
-  }
-  return out;
+  return basics::testing::CollectVertices([&] { return s.Vertex(); }, 100000);
 }
 
 template <class C>
 std::vector<PathVertex> CurvePoints(C& c) {
-  std::vector<PathVertex> out;
-  for (PathVertex v = c.Vertex(); v.Cmd != PathCmdStop; v = c.Vertex()) out.push_back(v);
-  return out;
+  return basics::testing::CollectVertices([&] { return c.Vertex(); });
 }
 
 TEST(ConvCurveTest, QuadraticBecomesLinesToItsEnd) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/internal/basics/testing/vertices.h"
+
 namespace render::path {
 namespace {
 
@@ -15,9 +17,7 @@ using basics::PathFlagsClose;
 using basics::PathVertex;
 
 std::vector<PathVertex> ReadAll(PathStorageStl& p) {
-  std::vector<PathVertex> out;
-  for (PathVertex v = p.NextVertex(); v.Cmd != PathCmdStop; v = p.NextVertex()) out.push_back(v);
-  return out;
+  return basics::testing::CollectVertices([&] { return p.NextVertex(); });
 }
 
 TEST(PathStorageTest, RectangleWithClose) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/internal/basics/testing/vertices.h"
+
 namespace render::vcgen {
 namespace {
 
@@ -19,12 +21,7 @@ constexpr basics::PathCommand kEndCCW = 88;  // end of polygon, closed, CCW
 constexpr basics::PathCommand kEndCW = 104;  // end of polygon, closed, CW
 
 std::vector<PathVertex> Drain(VCGenStroke& g) {
-  std::vector<PathVertex> out;
-  for (PathVertex v = g.Vertex(); v.Cmd != PathCmdStop; v = g.Vertex()) {
-    out.push_back(v);
-    if (out.size() > 10000) break;
-  }
-  return out;
+  return basics::testing::CollectVertices([&] { return g.Vertex(); }, 10000);
 }
 
 void Feed(VCGenStroke& g, std::initializer_list<std::pair<double, double>> pts, bool close) {
