@@ -18,19 +18,9 @@ namespace {
 using testing::Access;
 using testing::Pixels;
 using testing::PositionImage;
+using testing::ScaleImage;
 using testing::Surface;
 using Px = std::array<uint8_t, 4>;
-
-// Draws the whole image into (0, 0)-(w, h) of a new w by h surface with
-// filter 0, through the general loop or the direct one.
-Pixels Scale(Pixels& src, int64_t w, int64_t h, bool direct) {
-  Surface s(w, h);
-  Access::SetNearestDirect(*s.canvas, direct);
-  s.canvas->ImageFilter(NoFilter);
-  Image image = src.MakeImage();
-  EXPECT_FALSE(s.canvas->TransformImageSimple(&image, 0, 0, static_cast<double>(w), static_cast<double>(h)));
-  return s.pixels;
-}
 
 Px Source(int64_t x, int64_t y) { return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + 3 * y), 255}; }
 
@@ -100,23 +90,23 @@ TEST(ImageTransformTest, PathHoldsTheDestinationRectangle) {
 // The editor's cases, through the general loop.
 TEST(ImageTransformTest, NearestNeighbourScaling) {
   Pixels src = PositionImage(195, 89);
-  Pixels same = Scale(src, 195, 89, false);
+  Pixels same = ScaleImage(src, 195, 89, false);
   EXPECT_EQ(same.bytes, src.bytes);
 
-  Pixels twice = Scale(src, 390, 178, false);
+  Pixels twice = ScaleImage(src, 390, 178, false);
   for (int64_t y = 0; y < 178; ++y) {
     for (int64_t x = 0; x < 390; ++x) ASSERT_EQ(twice.At(x, y), Source(x / 2, y / 2)) << x << "," << y;
   }
-  Pixels eight = Scale(src, 1560, 712, false);
+  Pixels eight = ScaleImage(src, 1560, 712, false);
   for (int64_t y = 0; y < 712; y += 3) {
     for (int64_t x = 0; x < 1560; ++x) ASSERT_EQ(eight.At(x, y), Source(x / 8, y / 8)) << x << "," << y;
   }
-  Pixels half = Scale(src, 98, 45, false);
+  Pixels half = ScaleImage(src, 98, 45, false);
   for (int64_t y = 0; y < 45; ++y) {
     for (int64_t x = 0; x < 98; ++x) ASSERT_EQ(half.At(x, y), Source(2 * x, 2 * y)) << x << "," << y;
   }
   // 0.75: the integer steps, not the exact quotient, decide column 144.
-  Pixels threeQuarters = Scale(src, 146, 67, false);
+  Pixels threeQuarters = ScaleImage(src, 146, 67, false);
   EXPECT_EQ(threeQuarters.At(144, 0)[0], 193);
   EXPECT_EQ(threeQuarters.At(144, 66)[0], 193);
   EXPECT_EQ(threeQuarters.At(145, 0)[0], 194);

@@ -22,6 +22,7 @@ namespace {
 using testing::Access;
 using testing::Pixels;
 using testing::PositionImage;
+using testing::ScaleImage;
 using testing::Surface;
 
 constexpr int64_t kPanelW = 195;
@@ -71,22 +72,6 @@ AxisModel Model(int64_t len, int64_t n) {
     m.hi.push_back(std::clamp<int64_t>(b, 0, len - 1));
   }
   return m;
-}
-
-// Draws the panel into (0, 0)-(w, h) of a new w by h surface as the editor
-// does (filter 0, the whole surface), through the direct road or not.
-Pixels ScalePanel(Pixels& panel, int64_t w, int64_t h, bool direct) {
-  Surface s(w, h);
-  Access::SetNearestDirect(*s.canvas, direct);
-  s.canvas->ImageFilter(NoFilter);
-  Image image = panel.MakeImage();
-  if (direct) {
-    EXPECT_TRUE(Access::TakesDirectRoad(*s.canvas, image, 0, 0, kPanelW, kPanelH, 0, 0, static_cast<double>(w),
-                                        static_cast<double>(h)))
-        << w << "x" << h;
-  }
-  EXPECT_FALSE(s.canvas->TransformImageSimple(&image, 0, 0, static_cast<double>(w), static_cast<double>(h)));
-  return std::move(s.pixels);
 }
 
 // Checks a scaled position image against the model: the first row that
@@ -160,8 +145,8 @@ TEST(NearestScaleTest, WindowSizesMatchTheGeneralLoop) {
                     static_cast<int64_t>(std::round(kPanelH * quarters / 4.0))});
   }
   for (auto [w, h] : some) {
-    Pixels direct = ScalePanel(panel, w, h, true);
-    Pixels general = ScalePanel(panel, w, h, false);
+    Pixels direct = ScaleImage(panel, w, h, true);
+    Pixels general = ScaleImage(panel, w, h, false);
     ASSERT_EQ(direct.bytes, general.bytes) << "window " << w << "x" << h;
   }
 }
@@ -169,10 +154,10 @@ TEST(NearestScaleTest, WindowSizesMatchTheGeneralLoop) {
 // The pinned cases, on the direct road.
 TEST(NearestScaleTest, PinnedScales) {
   Pixels panel = PositionImage(kPanelW, kPanelH);
-  EXPECT_EQ(ScalePanel(panel, kPanelW, kPanelH, true).bytes, panel.bytes);
-  Pixels twice = ScalePanel(panel, 390, 178, true);
-  Pixels eight = ScalePanel(panel, 1560, 712, true);
-  Pixels half = ScalePanel(panel, 98, 45, true);
+  EXPECT_EQ(ScaleImage(panel, kPanelW, kPanelH, true).bytes, panel.bytes);
+  Pixels twice = ScaleImage(panel, 390, 178, true);
+  Pixels eight = ScaleImage(panel, 1560, 712, true);
+  Pixels half = ScaleImage(panel, 98, 45, true);
   for (int64_t y = 0; y < 712; ++y) {
     for (int64_t x = 0; x < 1560; ++x) {
       ASSERT_EQ(eight.At(x, y), panel.At(x / 8, y / 8));
@@ -184,7 +169,7 @@ TEST(NearestScaleTest, PinnedScales) {
       }
     }
   }
-  Pixels threeQuarters = ScalePanel(panel, 146, 67, true);
+  Pixels threeQuarters = ScaleImage(panel, 146, 67, true);
   for (int64_t y = 0; y < 67; ++y) EXPECT_EQ(threeQuarters.At(144, y)[0], 193);
 }
 

@@ -5,7 +5,10 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "render/internal/canvas2d/canvas2d.h"
 #include "render/internal/canvas2d/image_transform.h"
@@ -130,6 +133,24 @@ struct Surface {
   Pixels pixels;
   std::unique_ptr<Canvas2D> canvas;
 };
+
+// Draws the whole image into (0, 0)-(w, h) of a new w by h surface as the
+// editor does (filter 0, the whole surface), through the direct
+// nearest-neighbour road, which it expects to be taken, or through the
+// general render loop.
+inline Pixels ScaleImage(Pixels& src, int64_t w, int64_t h, bool direct) {
+  Surface s(w, h);
+  Access::SetNearestDirect(*s.canvas, direct);
+  s.canvas->ImageFilter(NoFilter);
+  Image image = src.MakeImage();
+  if (direct) {
+    EXPECT_TRUE(Access::TakesDirectRoad(*s.canvas, image, 0, 0, src.width, src.height, 0, 0, static_cast<double>(w),
+                                        static_cast<double>(h)))
+        << w << "x" << h;
+  }
+  EXPECT_FALSE(s.canvas->TransformImageSimple(&image, 0, 0, static_cast<double>(w), static_cast<double>(h)));
+  return std::move(s.pixels);
+}
 
 }  // namespace testing
 }  // namespace render::canvas2d
