@@ -39,6 +39,15 @@ Colors Row(Gen& gen, int64_t x, int64_t y, int64_t n, ImageColor fill = {}) {
   return c;
 }
 
+// At identity every destination pixel is the source pixel under it.
+template <class Gen>
+void ExpectSourceRows(Gen& gen, const std::vector<uint8_t>& img, int64_t w, int64_t h) {
+  for (int64_t y = 0; y < h; ++y) {
+    Colors row = Row(gen, 0, y, w);
+    for (int64_t x = 0; x < w; ++x) ASSERT_EQ(row[x], PixelOf(img, w, x, y)) << x << "," << y;
+  }
+}
+
 TEST(SpanImageFilterTest, NearestNeighbourIdentity) {
   std::mt19937 rng(1);
   const int64_t w = 9, h = 4;
@@ -47,10 +56,7 @@ TEST(SpanImageFilterTest, NearestNeighbourIdentity) {
   transform::TransAffine id;
   SpanInterpolatorLinear li(&id);
   SpanImageFilterRGBANN<TestSource> nn(src, li, nullptr);
-  for (int64_t y = 0; y < h; ++y) {
-    Colors row = Row(nn, 0, y, w);
-    for (int64_t x = 0; x < w; ++x) ASSERT_EQ(row[x], PixelOf(img, w, x, y)) << x << "," << y;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSourceRows(nn, img, w, h));
   // Outside an image that answers no bytes there, the colour is transparent.
   TestSource bare(w, h, img, false);
   SpanImageFilterRGBANN<TestSource> nnBare(bare, li, nullptr);
@@ -91,10 +97,7 @@ TEST(SpanImageFilterTest, BilinearAtCentresAndHalfway) {
   transform::TransAffine id;
   SpanInterpolatorLinear li(&id);
   SpanImageFilterRGBABilinear<TestSource> bl(src, li, nullptr);
-  for (int64_t y = 0; y < h; ++y) {
-    Colors row = Row(bl, 0, y, w);
-    for (int64_t x = 0; x < w; ++x) ASSERT_EQ(row[x], PixelOf(img, w, x, y));
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSourceRows(bl, img, w, h));
   // Half a pixel to the right of pixel 0's centre, between 0 and 255.
   TestSource edge(2, 1, {0, 0, 0, 0, 255, 255, 255, 255});
   transform::TransAffine half(1, 0, 0, 1, 0.5, 0);
