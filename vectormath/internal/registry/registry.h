@@ -3,12 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <shared_mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "vectormath/cpu/simd_level.h"
+#include "vectormath/internal/registry/op_registry.h"
 
 namespace vectormath::registry {
 
@@ -68,21 +68,7 @@ struct OpEntry {
   RotateDecayAccumulateFn RotateDecayAccumulateF32 = nullptr;
 };
 
-class OpRegistry {
- public:
-  // Appends a copy; checks nothing, replaces nothing, and leaves the list
-  // unsorted.
-  void Register(OpEntry entry);
-
-  // A snapshot of the entries in registration order.
-  std::vector<OpEntry> Entries() const;
-  bool Sorted() const;
-
- private:
-  mutable std::shared_mutex mu_;
-  std::vector<OpEntry> entries_;
-  bool sorted_ = false;
-};
+using OpRegistry = BasicOpRegistry<OpEntry>;
 
 // The one registry of the process. It exists (empty) before any package
 // initialiser runs and is never destroyed before them.

@@ -1,25 +1,6 @@
 #include "dsp/filter/biquad/internal/arch/registry/registry.h"
 
-#include <mutex>
-#include <utility>
-
 namespace dsp::filter::biquad::registry {
-
-void OpRegistry::Register(OpEntry entry) {
-  std::unique_lock lock(mu_);
-  entries_.push_back(std::move(entry));
-  sorted_ = false;
-}
-
-std::vector<OpEntry> OpRegistry::Entries() const {
-  std::shared_lock lock(mu_);
-  return entries_;
-}
-
-bool OpRegistry::Sorted() const {
-  std::shared_lock lock(mu_);
-  return sorted_;
-}
 
 OpRegistry& Global() {
   // Function-local so that it is built on first use, never by a static
