@@ -2,6 +2,7 @@
 
 #include "vectormath/arch/generic/generic.h"
 #include "vectormath/internal/registry/contract.h"
+#include "vectormath/internal/registry/rotate_step.h"
 
 namespace vectormath::generic {
 
@@ -9,10 +10,7 @@ void RotateDecayComplexF32(std::span<float> re, std::span<float> im, std::span<c
                            std::span<const float> sinW, std::span<const float> decay) {
   registry::CheckSameLengths({re.size(), im.size(), cosW.size(), sinW.size(), decay.size()});
   for (size_t i = 0; i < re.size(); ++i) {
-    const float r = re[i];
-    const float m = im[i];
-    re[i] = ((cosW[i] * r) - (sinW[i] * m)) * decay[i];
-    im[i] = ((sinW[i] * r) + (cosW[i] * m)) * decay[i];
+    registry::RotateDecayAt(re.data(), im.data(), cosW.data(), sinW.data(), decay.data(), i);
   }
 }
 
@@ -22,11 +20,8 @@ void RotateDecayAccumulateF32(std::span<float> dst, std::span<float> re, std::sp
   registry::CheckSameLengths({dst.size(), re.size(), im.size(), cosW.size(), sinW.size(),
                               decay.size(), gain.size()});
   for (size_t i = 0; i < re.size(); ++i) {
-    const float r = re[i];
-    const float m = im[i];
-    re[i] = ((cosW[i] * r) - (sinW[i] * m)) * decay[i];
-    im[i] = ((sinW[i] * r) + (cosW[i] * m)) * decay[i];
-    dst[i] = (gain[i] * re[i]) + dst[i];
+    registry::RotateDecayAccumulateAt(dst.data(), re.data(), im.data(), cosW.data(), sinW.data(),
+                                      decay.data(), gain.data(), i);
   }
 }
 
