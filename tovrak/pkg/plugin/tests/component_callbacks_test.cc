@@ -17,6 +17,8 @@
 namespace tovrak::plugin {
 namespace {
 
+using testing::fileComponent;
+
 class traced : public BaseProcessor, public HostCallObserver {
  public:
   explicit traced(std::shared_ptr<bus::Configuration> b = nullptr) : BaseProcessor(std::move(b)) {
@@ -28,18 +30,9 @@ class traced : public BaseProcessor, public HostCallObserver {
   std::vector<std::string> trace;
 };
 
-// Files a component for the processor under a new number.
-uintptr_t file(std::shared_ptr<Processor> p) {
-  auto w = std::make_unique<componentWrapper>();
-  auto c = newComponent(std::move(p));
-  c->wrapper = w.get();
-  w->component = std::move(c);
-  return registerComponent(std::move(w));
-}
-
 TEST(ComponentCallbacksTest, ArrangementCountsAreCheckedBeforeTheArraysAreRead) {
   auto p = std::make_shared<traced>();
-  uintptr_t n = file(p);
+  uintptr_t n = fileComponent(p);
   uint64_t stereo = 0x3;
   // Refused before the instance is looked at.
   EXPECT_EQ(GoAudioSetBusArrangements(n, &stereo, -1, &stereo, 1), abi::kResultFalse);
@@ -60,7 +53,7 @@ TEST(ComponentCallbacksTest, ArrangementCountsAreCheckedBeforeTheArraysAreRead) 
 
   // Without audio buses, counts of 0 with missing arrays are two empty lists.
   auto none = std::make_shared<traced>(std::make_shared<bus::Configuration>());
-  uintptr_t m = file(none);
+  uintptr_t m = fileComponent(none);
   EXPECT_EQ(GoAudioSetBusArrangements(m, nullptr, 0, nullptr, 0), abi::kResultOk);
   EXPECT_EQ(GoAudioSetBusArrangements(m, nullptr, 0, &stereo, 1), abi::kResultFalse);
   EXPECT_EQ(none->trace, (std::vector<std::string>{"IAudioProcessor.setBusArrangements 0 0",
@@ -70,7 +63,7 @@ TEST(ComponentCallbacksTest, ArrangementCountsAreCheckedBeforeTheArraysAreRead) 
 
 TEST(ComponentCallbacksTest, ParameterTextsAndMissingStrings) {
   auto p = std::make_shared<traced>();
-  uintptr_t n = file(p);
+  uintptr_t n = fileComponent(p);
   char16_t text[128];
   std::fill(std::begin(text), std::end(text), u'#');
   EXPECT_EQ(GoEditControllerGetParamStringByValue(n, 1, 0.5, text), abi::kResultOk);
@@ -93,7 +86,7 @@ TEST(ComponentCallbacksTest, ParameterTextsAndMissingStrings) {
 }
 
 TEST(ComponentCallbacksTest, ReleasedInstancesAnswerAsMissing) {
-  uintptr_t n = file(std::make_shared<traced>());
+  uintptr_t n = fileComponent(std::make_shared<traced>());
   GoReleaseComponent(n);
   abi::BusInfo bus;
   abi::ParameterInfo info;
@@ -149,7 +142,7 @@ abi::IBStream* face(vst3::GoMemoryStream* s) { return reinterpret_cast<abi::IBSt
 
 TEST(ComponentCallbacksTest, EditorStateRoundTripAndFailures) {
   auto p = std::make_shared<editorKeeper>();
-  uintptr_t n = file(p);
+  uintptr_t n = fileComponent(p);
   vst3::GoMemoryStream* s = vst3::goMemStreamNew(1);
   ASSERT_NE(s, nullptr);
   p->bytes = {1, 2, 3};
@@ -183,7 +176,7 @@ TEST(ComponentCallbacksTest, NoEventInputNoMappingNoProgramsNoList) {
     mapsAll() { params->Add({param::New(5, "Mod").Build()}); }
     std::pair<uint32_t, bool> MIDIControllerAssignment(int32_t, int16_t, int16_t) override { return {5, true}; }
   };
-  uintptr_t n = file(std::make_shared<mapsAll>());
+  uintptr_t n = fileComponent(std::make_shared<mapsAll>());
   EXPECT_EQ(GoHasMIDIControllerMapping(n), 1);
   uint32_t id = 9;
   EXPECT_EQ(GoGetMIDIControllerAssignment(n, 0, 0, 1, &id), abi::kResultFalse);

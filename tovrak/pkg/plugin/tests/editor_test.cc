@@ -18,6 +18,7 @@ namespace tovrak::plugin {
 namespace {
 
 using testing::countOf;
+using testing::fileComponent;
 using testing::StderrCapture;
 
 TEST(HandlesTest, KeysAreNeverZeroNorReusedAndDeadKeysFault) {
@@ -82,20 +83,12 @@ class editorProcessor : public BaseProcessor, public EditorProvider {
   EditorContext context;
 };
 
-uintptr_t file(std::shared_ptr<Processor> p) {
-  auto w = std::make_unique<componentWrapper>();
-  auto c = newComponent(std::move(p));
-  c->wrapper = w.get();
-  w->component = std::move(c);
-  return registerComponent(std::move(w));
-}
-
 // Never called through: the bridge only keeps it.
 bridge::PlugView* const kNative = reinterpret_cast<bridge::PlugView*>(0x1000);
 
 TEST(ViewCallbacksTest, DeadAndMistypedHandlesAreFaultsAnsweredAsFailure) {
   auto p = std::make_shared<editorProcessor>();
-  uintptr_t n = file(p);
+  uintptr_t n = fileComponent(p);
   uint8_t scalable = 0;
   const size_t before = liveHandles();
   uintptr_t view = GoEditControllerCreateView(n, kNative, &scalable);
@@ -151,7 +144,7 @@ TEST(ViewCallbacksTest, DeadAndMistypedHandlesAreFaultsAnsweredAsFailure) {
 
 TEST(ViewCallbacksTest, AViewThatCannotBeMadeLeavesNoHandle) {
   auto p = std::make_shared<editorProcessor>();
-  uintptr_t n = file(p);
+  uintptr_t n = fileComponent(p);
   const size_t before = liveHandles();
   uint8_t scalable = 0;
   StderrCapture capture;

@@ -13,13 +13,8 @@
 namespace tovrak::plugin {
 namespace {
 
-Info infoWithID(std::string id) {
-  Info info;
-  info.ID = std::move(id);
-  return info;
-}
-
 using testing::FakeHandler;
+using testing::infoWithID;
 using testing::StderrCapture;
 using testing::TestPlugin;
 

@@ -13,12 +13,7 @@
 namespace tovrak::plugin {
 namespace {
 
-Info infoWithID(std::string id) {
-  Info info;
-  info.ID = std::move(id);
-  return info;
-}
-
+using testing::infoWithID;
 using testing::StderrCapture;
 using testing::TestPlugin;
 

@@ -1,5 +1,5 @@
-// Helpers of the package's tests: standard-error capture and small fakes of
-// the host's handler and of plug-in classes.
+// Helpers of the package's tests: standard-error capture, filing components,
+// and small fakes of the host's handler and of plug-in classes.
 #pragma once
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "tovrak/pkg/framework/plugin/base_processor.h"
 #include "tovrak/pkg/framework/plugin/info.h"
 #include "tovrak/pkg/plugin/processor.h"
+#include "tovrak/pkg/plugin/table.h"
 
 namespace tovrak::plugin::testing {
 
@@ -52,6 +53,23 @@ inline size_t countOf(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// An Info that names only the class ID.
+inline Info infoWithID(std::string id) {
+  Info info;
+  info.ID = std::move(id);
+  return info;
+}
+
+// Files a component for the processor under a new number, as the native
+// factory does.
+inline uintptr_t fileComponent(std::shared_ptr<Processor> p) {
+  auto w = std::make_unique<componentWrapper>();
+  auto c = newComponent(std::move(p));
+  c->wrapper = w.get();
+  w->component = std::move(c);
+  return registerComponent(std::move(w));
 }
 
 // An IComponentHandler (optionally also IComponentHandler2) that counts its
