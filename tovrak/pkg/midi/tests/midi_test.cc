@@ -101,26 +101,30 @@ TEST(EventTest, StringByType) {
   for (const Case& c : cases) EXPECT_EQ(c.e.String(), c.want);
 }
 
+Event withData(EventType type, uint8_t data1, uint8_t data2) {
+  Event e;
+  e.Type = type;
+  e.Data1 = data1;
+  e.Data2 = data2;
+  return e;
+}
+
 TEST(EventTest, NoteAndVelocityOnlyWhereTheyMeanSomething) {
-  Event cc;
-  cc.Type = EventTypeControlChange;
-  cc.Data1 = 7;
-  cc.Data2 = 9;
-  EXPECT_EQ(cc.Note(), 0);
-  EXPECT_EQ(cc.Velocity(), 0);
-  Event pp;
-  pp.Type = EventTypePolyPressure;
-  pp.Data1 = 60;
-  pp.Data2 = 33;
-  EXPECT_EQ(pp.Note(), 60);
-  EXPECT_EQ(pp.Velocity(), 0);
-  Event off;
-  off.Type = EventTypeNoteOff;
-  off.Data1 = 61;
-  off.Data2 = 20;
-  EXPECT_EQ(off.Note(), 61);
-  EXPECT_EQ(off.Velocity(), 20);
-  EXPECT_EQ(off.ShiftOffset(-3).Offset, -3);
+  const struct {
+    Event e;
+    int note;
+    int velocity;
+  } cases[] = {
+      {withData(EventTypeControlChange, 7, 9), 0, 0},
+      {withData(EventTypePolyPressure, 60, 33), 60, 0},
+      {withData(EventTypeNoteOff, 61, 20), 61, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.e.String());
+    EXPECT_EQ(c.e.Note(), c.note);
+    EXPECT_EQ(c.e.Velocity(), c.velocity);
+  }
+  EXPECT_EQ(withData(EventTypeNoteOff, 61, 20).ShiftOffset(-3).Offset, -3);
 }
 
 TEST(EventBufferTest, RoomThatCannotBeHadIsAnAnswer) {
