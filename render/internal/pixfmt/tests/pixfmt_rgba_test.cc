@@ -200,6 +200,7 @@ TEST(PixFmtRGBATest, CopyFromCutsToBothSurfaces) {
   pf.CopyFrom(from.rbuf, 1, 0, 0, 0, 10);  // only 3 source pixels
   EXPECT_EQ(px(0, 0), (Color{}));
   EXPECT_EQ(px(1, 0), p00);
+  EXPECT_EQ(px(2, 0), p10);
   EXPECT_EQ(px(3, 0), p20);
   EXPECT_EQ(px(4, 0), (Color{}));
   pf.CopyFrom(from.rbuf, -1, 1, 0, 1, 3);  // the first pixel falls left of the surface
