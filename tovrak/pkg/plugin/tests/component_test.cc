@@ -16,6 +16,14 @@
 #include "tovrak/pkg/plugin/text.h"
 #include "tovrak/pkg/vst3/errors.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The capped-child checks expect a failed allocation to come back as null,
+// as it does without the sanitizer, not to abort the child.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+#endif
+
 namespace tovrak::plugin {
 namespace {
 
