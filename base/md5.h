@@ -1,4 +1,4 @@
-// MD5 digest (served by the platform's crypto library).
+// MD5 digest (RFC 1321), used for the class IDs the host sees.
 #pragma once
 
 #include <array>
@@ -10,10 +10,5 @@ namespace base {
 
 std::array<uint8_t, 16> Md5(std::span<const uint8_t> data);
 std::array<uint8_t, 16> Md5(std::string_view text);
-
-// Frees the digest library's per-thread state of the calling thread. Threads
-// that end while the process goes on (the module's start-up thread) call it so
-// nothing is left behind.
-void Md5ReleaseThreadState();
 
 }  // namespace base

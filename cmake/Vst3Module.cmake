@@ -9,12 +9,14 @@
 #   - is marked NODELETE, so its code stays mapped while instances or its
 #     start-up thread live, whatever the host's dlclose;
 #   - carries its own libstdc++ and libgcc, so it does not depend on the host's
-#     C++ runtime version.
+#     C++ runtime version, and needs nothing at run time beyond the C library,
+#     libxcb, FreeType and libpng.
 #   With tests on, it also gets the CTest test <target>_exports, which checks
 #   those three properties on the built library.
 #
-# Run as a script (cmake -DVST3_CHECK_MODULE=<path.so> -P Vst3Module.cmake) it
-# performs that check.
+# Run as a script (cmake -DVST3_CHECK_MODULE=<path.so> [-DVST3_SANITIZED=ON]
+# -P Vst3Module.cmake) it performs that check; a sanitizer build may also
+# need the sanitizer's run-time library.
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED VST3_CHECK_MODULE)
   execute_process(COMMAND nm -D --defined-only ${VST3_CHECK_MODULE}
@@ -39,10 +41,23 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED VST3_CHECK_MODULE)
   if(NOT _dyn MATCHES "FLAGS_1[^\n]*NODELETE")
     message(FATAL_ERROR "the module is not marked NODELETE:\n${_dyn}")
   endif()
-  if(_dyn MATCHES "NEEDED[^\n]*libstdc\\+\\+" OR _dyn MATCHES "NEEDED[^\n]*libgcc_s")
-    message(FATAL_ERROR "the module depends on the C++ runtime:\n${_dyn}")
-  endif()
-  message(STATUS "exports: ${_symbols}; NODELETE; no C++ runtime dependency")
+  # Run-time libraries every desktop Linux has: the C library and, for the
+  # editor, libxcb, FreeType and libpng. Anything else (the C++ runtime, a
+  # crypto library) could be missing from a host's system or clash with the
+  # host's own copy.
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" _needed_lines "${_dyn}")
+  set(_needed "")
+  foreach(_l ${_needed_lines})
+    string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" _lib "${_l}")
+    list(APPEND _needed ${_lib})
+    if(VST3_SANITIZED AND _lib MATCHES "^lib(a|ub|t)san\\.so\\.[0-9]+$")
+      continue()
+    endif()
+    if(NOT _lib MATCHES "^(libc\\.so\\.6|libm\\.so\\.6|ld-linux-x86-64\\.so\\.2|libxcb\\.so\\.1|libfreetype\\.so\\.6|libpng16\\.so\\.16)$")
+      message(FATAL_ERROR "the module needs ${_lib} at run time:\n${_dyn}")
+    endif()
+  endforeach()
+  message(STATUS "exports: ${_symbols}; NODELETE; needs only ${_needed}")
   return()
 endif()
 
@@ -76,7 +91,12 @@ function(vst3_module target)
   set_property(TARGET ${target} PROPERTY VST3_MODULE_FILE ${_dir}/${A_BUNDLE}.so)
 
   if(ORVEL_TESTS)
+    set(_sanitized OFF)
+    if(ORVEL_SANITIZE OR ORVEL_TSAN)
+      set(_sanitized ON)
+    endif()
     add_test(NAME ${target}_exports
-             COMMAND ${CMAKE_COMMAND} -DVST3_CHECK_MODULE=$<TARGET_FILE:${target}> -P ${VST3_MODULE_SCRIPT})
+             COMMAND ${CMAKE_COMMAND} -DVST3_CHECK_MODULE=$<TARGET_FILE:${target}> -DVST3_SANITIZED=${_sanitized}
+                     -P ${VST3_MODULE_SCRIPT})
   endif()
 endfunction()

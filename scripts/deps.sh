@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev libxcb1-dev libfreetype-dev libpng-dev fonts-liberation2
+  libxcb1-dev libfreetype-dev libpng-dev fonts-liberation2
   xvfb xauth
   # benchmark-only peers, never linked into the module
   libpixman-1-dev libfftw3-dev

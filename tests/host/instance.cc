@@ -1,16 +1,15 @@
 #include "tests/host/instance.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <utility>
+
+#include "base/md5.h"
 
 namespace tests::host {
 
 std::array<uint8_t, 16> ClassID(const std::string& id) {
-  std::array<uint8_t, 16> d{};
-  unsigned int n = 0;
-  EVP_Digest(id.data(), id.size(), d.data(), &n, EVP_md5(), nullptr);
+  std::array<uint8_t, 16> d = base::Md5(id);
   d[6] = uint8_t(0x40 | (d[6] & 0x0F));
   d[8] = uint8_t(0x80 | (d[8] & 0x3F));
   return d;

@@ -17,8 +17,8 @@
 
 namespace tests::host {
 
-// The class ID a host sees for a textual ID, computed here without the
-// module's code: MD5 of the text, version nibble 4 in byte 6, variant bits
+// The class ID a host sees for a textual ID, derived here apart from the
+// framework's code: MD5 of the text, version nibble 4 in byte 6, variant bits
 // 10 in byte 8.
 std::array<uint8_t, 16> ClassID(const std::string& id);
 

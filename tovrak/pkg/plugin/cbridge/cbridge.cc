@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "base/format.h"
-#include "base/md5.h"
 #include "tovrak/bridge/bridge.h"
 #include "tovrak/pkg/plugin/guard.h"
 #include "tovrak/pkg/vst3/types.h"
@@ -44,9 +43,6 @@ void runInit() {
     }
     outcome = initFailed;
   }
-  // Class IDs were digested on this thread; release the digest library's
-  // per-thread state before the exports go ahead.
-  base::Md5ReleaseThreadState();
   initState.store(outcome, std::memory_order_release);
   initState.notify_all();
 }
