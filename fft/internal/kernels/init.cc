@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "fft/internal/kernels/butterflies.h"
 #include "fft/internal/kernels/kernels.h"
 #include "fft/internal/kernels/tables.h"
 
@@ -9,7 +10,13 @@ constinit std::once_flag initOnce;
 }  // namespace
 
 void Init() {
-  std::call_once(initOnce, [] { initTables(); });
+  std::call_once(initOnce, [] {
+    initTables();
+    // The butterfly constants follow the codelet registrations.
+    initRadix11Constants();
+    initRadix5Constants();
+    initRadix7Constants();
+  });
 }
 
 }  // namespace fft::kernels

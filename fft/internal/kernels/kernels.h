@@ -5,7 +5,7 @@ namespace fft::kernels {
 
 // Package start-up, once, on the module's start-up thread after
 // fft::registry::Init and before any codelet is looked up or called: builds
-// the package tables. Later calls return at once.
+// the package tables and the butterfly constants. Later calls return at once.
 void Init();
 
 }  // namespace fft::kernels
