@@ -52,6 +52,9 @@ function(orvel_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}")
+  if("tsan" IN_LIST A_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # orvel_benchmark(name SOURCES ... DEPS ...): one Google Benchmark executable.
