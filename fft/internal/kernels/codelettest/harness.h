@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include "fft/internal/fftypes/fftypes.h"
+#include "fft/internal/math/complex.h"
 #include "fft/internal/registry/registry.h"
 
 namespace fft::kernels::codelettest {
@@ -53,9 +54,7 @@ namespace fft::kernels::codelettest {
 using fftypes::complex128;
 using fftypes::complex64;
 
-// The real type of an element type: float or double.
-template <class T>
-using RealOf = std::conditional_t<std::is_same_v<T, complex64>, float, double>;
+using math::RealOf;
 
 // "complex64" or "complex128".
 template <class T>
