@@ -112,7 +112,20 @@ constexpr math::RealOf<T> inverseScale() {
   return math::RealOf<T>(1) / math::RealOf<T>(N);
 }
 
-// Size 8: every value in locals; in place decided by the first element alone.
+// The last stage of sizes 8 and 32, from the locals y straight into the work
+// buffer: scratch when dst begins at src's first element (lengths are not
+// compared), else dst. Then the copy and the inverse's 1/N over dst, so in
+// place scratch keeps the unscaled result.
+template <bool Inverse, std::size_t N, class T>
+[[gnu::always_inline]] inline void lastStageByFirstElement(const T* y, const T* w, std::span<T> dst,
+                                                           std::span<const T> src, std::span<T> scratch) {
+  T* const work = dst.data() == src.data() ? scratch.data() : dst.data();
+  stage<N, N / 2>(y, work, w);
+  if (work != dst.data()) std::copy(work, work + N, dst.data());
+  if constexpr (Inverse) scaleBy<N>(dst.data(), inverseScale<N, T>());
+}
+
+// Size 8: every value in locals, all of src read before dst is written.
 template <bool Inverse, class T>
 bool dit8(std::span<T> dst, std::span<const T> src, std::span<const T> twiddle, std::span<T> scratch) {
   constexpr std::size_t n = 8;
@@ -121,10 +134,7 @@ bool dit8(std::span<T> dst, std::span<const T> src, std::span<const T> twiddle, 
   readTwiddles<Inverse, n>(twiddle, w);
   firstStageFixed<n>(src, a);
   stage<n, 2>(a, b, w);
-  T* const work = dst.data() == src.data() ? scratch.data() : dst.data();
-  stage<n, 4>(b, work, w);
-  if (work != dst.data()) std::copy(work, work + n, dst.data());
-  if constexpr (Inverse) scaleBy<n>(dst.data(), inverseScale<n, T>());
+  lastStageByFirstElement<Inverse, n>(b, w, dst, src, scratch);
   return true;
 }
 
@@ -149,7 +159,7 @@ bool dit16(std::span<T> dst, std::span<const T> src, std::span<const T> twiddle,
   return true;
 }
 
-// Size 32: locals throughout; in place decided by the first element alone.
+// Size 32: locals throughout, all of src read before dst is written.
 template <bool Inverse, class T>
 bool dit32(std::span<T> dst, std::span<const T> src, std::span<const T> twiddle, std::span<T> scratch) {
   constexpr std::size_t n = 32;
@@ -161,10 +171,7 @@ bool dit32(std::span<T> dst, std::span<const T> src, std::span<const T> twiddle,
   stage<n, 2>(a, b, w);
   stage<n, 4>(b, c, w);
   stage<n, 8>(c, d, w);
-  T* const work = dst.data() == src.data() ? scratch.data() : dst.data();
-  stage<n, 16>(d, work, w);
-  if (work != dst.data()) std::copy(work, work + n, dst.data());
-  if constexpr (Inverse) scaleBy<n>(dst.data(), inverseScale<n, T>());
+  lastStageByFirstElement<Inverse, n>(d, w, dst, src, scratch);
   return true;
 }
 
