@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev libfreetype-dev libpng-dev fonts-liberation2
+  libxcb-xtest0-dev
   xvfb xauth
   # benchmark-only peers, never linked into the module
   libpixman-1-dev libfftw3-dev
