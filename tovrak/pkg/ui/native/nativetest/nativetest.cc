@@ -264,6 +264,13 @@ xcb_keycode_t Client::Keycode(uint32_t keysym) {
   return 0;
 }
 
+xcb_generic_event_t Client::NextEvent() {
+  while (auto ev = owned(xcb_poll_for_event(conn_))) {
+    if (ev->response_type != 0) return *ev;
+  }
+  return xcb_generic_event_t{};
+}
+
 void Client::Sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
 }  // namespace tovrak::native::nativetest

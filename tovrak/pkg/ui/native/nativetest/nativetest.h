@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,20 @@ class Client {
   void Key(xcb_keycode_t keycode, bool press);
   // The first key code whose first column carries keysym; 0 when none.
   xcb_keycode_t Keycode(uint32_t keysym);
+
+  // Sends a (possibly synthetic) event record of at most 32 bytes to window
+  // with SendEvent, then a round trip.
+  template <class E>
+  void Send(xcb_window_t window, uint32_t eventMask, const E& event) {
+    static_assert(sizeof(E) <= 32);
+    char buf[32] = {};
+    std::memcpy(buf, &event, sizeof event);
+    xcb_send_event(conn_, 0, window, eventMask, buf);
+    Sync();
+  }
+  // The next event this client received (sent before the last round trip),
+  // or response type 0 when none; errors are skipped.
+  xcb_generic_event_t NextEvent();
 
   // Waits until the server has handled everything this client sent.
   void Sync();

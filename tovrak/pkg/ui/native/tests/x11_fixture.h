@@ -23,6 +23,11 @@ inline uint32_t sequence(xcb_connection_t* conn) {
   return c.sequence;
 }
 
+template <class T>
+replyPtr<T> owned(T* reply) {
+  return replyPtr<T>(reply, &std::free);
+}
+
 // Pixel (x, y) is (x, y, x >> 8 | y >> 8 << 4, 0x80) in the low bits: each
 // position of a window up to 4096 pixels wide reads back distinctly.
 inline std::vector<uint8_t> patternBytes(int32_t w, int32_t h, uint8_t salt = 0) {
