@@ -82,6 +82,14 @@ std::vector<LongComplex> ReferenceDFT(std::span<const T> x, bool inverse) {
   return ReferenceDFT(Widen(x), inverse);
 }
 
+// The same without the inverse's 1/n: the unscaled transform of butterflies
+// and of the mixed-radix engine.
+std::vector<LongComplex> UnscaledReferenceDFT(std::span<const LongComplex> x, bool inverse);
+template <class T>
+std::vector<LongComplex> UnscaledReferenceDFT(std::span<const T> x, bool inverse) {
+  return UnscaledReferenceDFT(Widen(x), inverse);
+}
+
 // The plain O(n²) sum, the definition the reference is checked against.
 std::vector<LongComplex> DirectDFT(std::span<const LongComplex> x, bool inverse);
 

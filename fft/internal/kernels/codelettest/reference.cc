@@ -97,11 +97,16 @@ std::vector<LongComplex> Widen(std::span<const T> x) {
 }
 
 std::vector<LongComplex> ReferenceDFT(std::span<const LongComplex> x, bool inverse) {
+  std::vector<LongComplex> out = UnscaledReferenceDFT(x, inverse);
+  if (inverse) scaleInverse(out);
+  return out;
+}
+
+std::vector<LongComplex> UnscaledReferenceDFT(std::span<const LongComplex> x, bool inverse) {
   std::vector<LongComplex> out(x.size());
   if (x.empty()) return out;
   const std::vector<LongComplex> roots = rootsOfUnity(x.size(), inverse);
   transform(x.data(), 1, x.size(), out.data(), roots, 1);
-  if (inverse) scaleInverse(out);
   return out;
 }
 

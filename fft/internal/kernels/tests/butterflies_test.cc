@@ -102,19 +102,6 @@ std::vector<T> Run(const ButterflyCase<T>& c, std::span<const T> in) {
   return out;
 }
 
-// The unscaled DFT: the reference's inverse carries 1/n, the butterflies do not.
-template <class T>
-std::vector<ct::LongComplex> UnscaledDFT(std::span<const T> x, bool inverse) {
-  std::vector<ct::LongComplex> want = ct::ReferenceDFT(x, inverse);
-  if (inverse) {
-    for (ct::LongComplex& v : want) {
-      v.re *= static_cast<long double>(x.size());
-      v.im *= static_cast<long double>(x.size());
-    }
-  }
-  return want;
-}
-
 // Before Init the constants are zero. Each test runs in a process of its own
 // under CTest; this one stays first so that it also holds in a plain run.
 TEST(ButterflyConstantsTest, ZeroBeforeInit) {
@@ -169,7 +156,7 @@ TYPED_TEST(ButterflyTest, IsTheDFTOfItsRadix) {
   for (const ButterflyCase<T>& c : AllButterflies<T>()) {
     for (const ct::NamedInput<T>& input : ct::StandardInputs<T>(c.radix)) {
       const std::vector<T> got = Run(c, std::span<const T>(input.values));
-      const long double err = ct::RelativeRMSError<T>(got, UnscaledDFT<T>(input.values, c.inverse));
+      const long double err = ct::RelativeRMSError<T>(got, ct::UnscaledReferenceDFT<T>(input.values, c.inverse));
       EXPECT_LE(err, ct::ErrorBound<T>(c.radix)) << c.name << " on " << input.name;
     }
   }

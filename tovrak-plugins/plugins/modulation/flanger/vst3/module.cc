@@ -8,6 +8,7 @@
 #include "dsp/filter/biquad/internal/arch/generic/biquad.h"
 #include "dsp/window/window.h"
 #include "fft/internal/cpu/cpu.h"
+#include "fft/internal/fft/fft.h"
 #include "fft/internal/kernels/kernels.h"
 #include "fft/internal/planner/planner.h"
 #include "fft/internal/registry/registry.h"
@@ -40,6 +41,7 @@ std::span<const InitFunc> ModuleInitFunctions() {
       fft::registry::Init,
       fft::planner::Init,
       fft::kernels::Init,  // files its codelets in the registries made just before
+      fft::fft::Init,
       dsp::effects::Init,
       tovrak_plugins::flanger::vst3::Init,
   };

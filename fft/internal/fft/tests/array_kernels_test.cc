@@ -1,0 +1,173 @@
+#include "fft/internal/fft/array_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fft/internal/cpu/cpu.h"
+#include "fft/internal/fft/fft.h"
+#include "fft/internal/fft/mixed_radix.h"
+#include "fft/internal/kernels/codelettest/harness.h"
+#include "fft/internal/kernels/kernels.h"
+#include "fft/internal/math/complex.h"
+
+namespace fft::fft {
+namespace {
+
+namespace ct = kernels::codelettest;
+
+class ForcedGeneric {
+ public:
+  ForcedGeneric() {
+    cpu::Features f = cpu::DetectFeatures();
+    f.ForceGeneric = true;
+    cpu::SetForcedFeatures(f);
+  }
+  ~ForcedGeneric() { cpu::ClearForcedFeatures(); }
+};
+
+TEST(ComplexMulArrayTest, WrittenOutProductsOverTheLengthOfDst) {
+  for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 17u}) {
+    const std::vector<complex64> a = ct::MakeSignal<complex64>(ct::Signal::Random, n, 1);
+    const std::vector<complex64> b = ct::MakeSignal<complex64>(ct::Signal::Random, n + 2, 2);
+    std::vector<complex64> got = a;
+    ComplexMulArrayInPlaceComplex64(got, b);
+    std::vector<complex64> want(n);
+    for (std::size_t i = 0; i < n; ++i) want[i] = math::MulComplex64(a[i], b[i]);
+    ct::ExpectSameBits<complex64>(got, want, "complex64, n = " + std::to_string(n));
+
+    const std::vector<complex128> c = ct::MakeSignal<complex128>(ct::Signal::Random, n, 3);
+    const std::vector<complex128> d = ct::MakeSignal<complex128>(ct::Signal::Random, n, 4);
+    std::vector<complex128> got128 = c;
+    ComplexMulArrayInPlaceComplex128(got128, d);
+    std::vector<complex128> want128(n);
+    for (std::size_t i = 0; i < n; ++i) want128[i] = math::MulComplex128(c[i], d[i]);
+    ct::ExpectSameBits<complex128>(got128, want128, "complex128, n = " + std::to_string(n));
+  }
+}
+
+TEST(ComplexMulArrayTest, ShortSourceIsARangeFault) {
+  std::vector<complex128> dst(5, complex128{1, 1});
+  const std::vector<complex128> src(4, complex128{2, 0});
+  EXPECT_THROW(ComplexMulArrayInPlaceComplex128(dst, src), std::out_of_range);
+}
+
+TEST(ScaleTest, MultipliesEveryValue) {
+  for (bool generic : {false, true}) {
+    std::optional<ForcedGeneric> forced;
+    if (generic) forced.emplace();
+    std::vector<complex64> a = ct::MakeSignal<complex64>(ct::Signal::Random, 7, 1);
+    const std::vector<complex64> a0 = a;
+    ScaleComplex64InPlace(a, 0.125f);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], (complex64{a0[i].re * 0.125f, a0[i].im * 0.125f}));
+    std::vector<complex128> b = ct::MakeSignal<complex128>(ct::Signal::Random, 7, 2);
+    const std::vector<complex128> b0 = b;
+    ScaleComplex128InPlace(b, 3.0);
+    for (std::size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i], (complex128{b0[i].re * 3.0, b0[i].im * 3.0}));
+  }
+}
+
+TEST(ScaleTest, ScaleOfOneLeavesEvenNaNs) {
+  const float fnan = std::bit_cast<float>(0x7FC01234u);
+  std::vector<complex64> a{{fnan, 1.0f}, {2.0f, -fnan}};
+  const std::vector<complex64> a0 = a;
+  ScaleComplex64InPlace(a, 1.0f);
+  ct::ExpectSameBits<complex64>(a, a0, "scale 1, complex64");
+  const double dnan = std::bit_cast<double>(0x7FF8000000001234ull);
+  std::vector<complex128> b{{dnan, 1.0}, {std::numeric_limits<double>::infinity(), 2.0}};
+  const std::vector<complex128> b0 = b;
+  ScaleComplex128InPlace(b, 1.0);
+  ct::ExpectSameBits<complex128>(b, b0, "scale 1, complex128");
+  std::vector<complex128> empty;
+  ScaleComplex128InPlace(empty, 2.0);
+  EXPECT_TRUE(empty.empty());
+}
+
+// The portable double-precision loop multiplies by (scale, 0) in full; the
+// single-precision one scales each part alone.
+TEST(ScaleTest, PortableLoopsAndInfinities) {
+  const ForcedGeneric forced;
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<complex128> b{{inf, 1.0}, {1.0, -inf}};
+  ScaleComplex128InPlace(b, 0.5);
+  EXPECT_EQ(b[0].re, inf);
+  EXPECT_TRUE(std::isnan(b[0].im));
+  EXPECT_TRUE(std::isnan(b[1].re));
+  EXPECT_EQ(b[1].im, -inf);
+  const float finf = std::numeric_limits<float>::infinity();
+  std::vector<complex64> a{{finf, 1.0f}};
+  ScaleComplex64InPlace(a, 0.5f);
+  EXPECT_EQ(a[0], (complex64{finf, 0.5f}));
+}
+
+template <class T>
+class StageTailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kernels::Init();
+    Init();
+  }
+};
+
+using ElementTypes = ::testing::Types<complex64, complex128>;
+TYPED_TEST_SUITE(StageTailTest, ElementTypes);
+
+// The tail over every column is the table-driven stage without its in-place
+// multiplication; from a later column on it leaves the earlier ones alone.
+TYPED_TEST(StageTailTest, MatchesTheTableDrivenStage) {
+  using T = TypeParam;
+  constexpr std::int64_t span = 7;
+  for (std::int64_t radix : {3, 5, 7, 11}) {
+    const std::int64_t n = radix * span;
+    const std::vector<T> input = ct::MakeSignal<T>(ct::Signal::Random, n, 6);
+    const std::vector<T> table = ct::MakeSignal<T>(ct::Signal::Random, n, 7);
+    for (bool inverse : {false, true}) {
+      std::vector<T> clobbered = input;
+      std::vector<T> want(input.size());
+      std::vector<T> got(input.size());
+      std::vector<T> partial(input.size(), T{-7, -7});
+      if constexpr (std::is_same_v<T, complex64>) {
+        EXPECT_FALSE(mixedRadixStageAsm64(got, input, table, n, 3, radix, inverse));  // span 3: declined
+        mixedRadixStageComplex64(want, clobbered, table, n, span, radix, inverse);
+        mixedRadixStageTail64(got, input, table, span, radix, inverse, 0);
+        mixedRadixStageTail64(partial, input, table, span, radix, inverse, 4);
+      } else {
+        EXPECT_FALSE(mixedRadixStageAsm128(got, input, table, n, 3, radix, inverse));
+        mixedRadixStageComplex128(want, clobbered, table, n, span, radix, inverse);
+        mixedRadixStageTail128(got, input, table, span, radix, inverse, 0);
+        mixedRadixStageTail128(partial, input, table, span, radix, inverse, 4);
+      }
+      const std::string what = "radix " + std::to_string(radix) + (inverse ? " inverse" : " forward");
+      ct::ExpectSameBits<T>(got, want, what);
+      for (std::int64_t j = 0; j < radix; ++j) {
+        for (std::int64_t k = 0; k < span; ++k) {
+          const auto at = static_cast<std::size_t>(k + j * span);
+          EXPECT_EQ(partial[at], (k < 4 ? T{-7, -7} : want[at])) << what << " column " << k;
+        }
+      }
+    }
+  }
+}
+
+TYPED_TEST(StageTailTest, OtherRadicesDoNothing) {
+  using T = TypeParam;
+  for (std::int64_t radix : {2, 4, 8, 6}) {
+    const std::vector<T> input(static_cast<std::size_t>(radix * 4), T{1, 2});
+    std::vector<T> dst(input.size(), T{-7, -7});
+    if constexpr (std::is_same_v<T, complex64>) {
+      mixedRadixStageTail64(dst, input, input, 4, radix, false, 0);
+    } else {
+      mixedRadixStageTail128(dst, input, input, 4, radix, false, 0);
+    }
+    for (const T& v : dst) EXPECT_EQ(v, (T{-7, -7})) << "radix " << radix;
+  }
+}
+
+}  // namespace
+}  // namespace fft::fft
