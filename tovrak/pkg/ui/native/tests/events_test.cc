@@ -366,6 +366,144 @@ TEST_F(EventsTest, ClipboardRequestIsRefused) {
   EXPECT_EQ(n.property, 0u);
 }
 
+// Nothing in this system offers text or asks for a paste; both sides of the
+// protocol are driven here through the window's fields.
+TEST_F(EventsTest, ClipboardOwnerSide) {
+  x11Window& x = x11Window::of(*w);
+  x.copied = "caf\u00e9 \u20ac";
+  xcb_atom_t clipboard = host.Atom("CLIPBOARD"), utf8 = host.Atom("UTF8_STRING"), prop = host.Atom("P");
+  struct Case {
+    xcb_atom_t target;
+    xcb_atom_t property;
+    xcb_atom_t wantType;
+    std::vector<uint8_t> want;
+  } cases[] = {
+      {utf8, prop, utf8, {'c', 'a', 'f', 0xC3, 0xA9, ' ', 0xE2, 0x82, 0xAC}},
+      {XCB_ATOM_STRING, XCB_NONE, XCB_ATOM_STRING, {'c', 'a', 'f', 0xE9, ' ', '?'}},
+      {host.Atom("TARGETS"), prop, XCB_ATOM_ATOM, {}},
+      {host.Atom("TEXT"), prop, 0, {}},
+  };
+  for (const Case& c : cases) {
+    xcb_delete_property(host.conn(), parent, c.property ? c.property : c.target);
+    xcb_selection_request_event_t r{};
+    r.response_type = XCB_SELECTION_REQUEST;
+    r.owner = child;
+    r.requestor = parent;
+    r.selection = clipboard;
+    r.target = c.target;
+    r.property = c.property;
+    send(r);
+    take();
+    settle(*w);
+    host.Sync();
+    xcb_generic_event_t ev = host.NextEvent();
+    ASSERT_EQ(ev.response_type & 0x7F, XCB_SELECTION_NOTIFY);
+    xcb_atom_t filled = reinterpret_cast<xcb_selection_notify_event_t&>(ev).property;
+    xcb_atom_t where = c.property ? c.property : c.target;
+    EXPECT_EQ(filled, c.wantType ? where : XCB_NONE) << c.target;
+    auto got = host.GetProperty(parent, where);
+    EXPECT_EQ(got.type, c.wantType);
+    if (c.wantType == XCB_ATOM_ATOM) {
+      std::vector<uint32_t> atoms(got.value.size() / 4);
+      std::memcpy(atoms.data(), got.value.data(), got.value.size());
+      EXPECT_EQ(atoms, (std::vector<uint32_t>{host.Atom("TARGETS"), utf8, XCB_ATOM_STRING}));
+    } else if (c.wantType) {
+      EXPECT_EQ(got.value, c.want);
+    }
+  }
+  // Losing the selection forgets the text.
+  xcb_selection_clear_event_t clear{};
+  clear.response_type = XCB_SELECTION_CLEAR;
+  clear.owner = child;
+  clear.selection = clipboard;
+  send(clear);
+  take();
+  EXPECT_TRUE(x.copied.empty());
+}
+
+TEST_F(EventsTest, ClipboardRequestorSide) {
+  x11Window& x = x11Window::of(*w);
+  xcb_connection_t* conn = x.d->conn;
+  xcb_atom_t clipboard = host.Atom("CLIPBOARD"), utf8 = host.Atom("UTF8_STRING");
+  xcb_set_selection_owner(host.conn(), parent, clipboard, XCB_CURRENT_TIME);
+  host.Sync();
+
+  // Starts a paste as an offering operation would: a requestor window of
+  // the window's own connection.
+  auto start = [&] {
+    xcb_window_t requestor = xcb_generate_id(conn);
+    xcb_create_window(conn, 0, requestor, x.d->screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    x.pasteRequestor = requestor;
+    x.requestPaste(utf8);
+    settle(*w);
+    host.Sync();
+    xcb_generic_event_t ev = host.NextEvent();
+    EXPECT_EQ(ev.response_type & 0x7F, XCB_SELECTION_REQUEST);
+    return reinterpret_cast<xcb_selection_request_event_t&>(ev);
+  };
+  // The owner's answer: data (type and bytes) in the property, or a refusal.
+  auto answer = [&](const xcb_selection_request_event_t& r, xcb_atom_t type, const std::string& bytes) {
+    xcb_selection_notify_event_t n{};
+    n.response_type = XCB_SELECTION_NOTIFY;
+    n.requestor = r.requestor;
+    n.selection = r.selection;
+    n.target = r.target;
+    if (type != XCB_NONE) {
+      xcb_change_property(host.conn(), XCB_PROP_MODE_REPLACE, r.requestor, r.property, type, 8,
+                          static_cast<uint32_t>(bytes.size()), bytes.data());
+      n.property = r.property;
+    }
+    host.Send(r.requestor, 0, n);
+  };
+
+  // UTF8_STRING refused: asked again for STRING, which arrives as Latin-1.
+  xcb_selection_request_event_t r = start();
+  EXPECT_EQ(r.target, utf8);
+  answer(r, XCB_NONE, "");
+  EXPECT_TRUE(take().empty());
+  settle(*w);
+  host.Sync();
+  xcb_generic_event_t again = host.NextEvent();
+  ASSERT_EQ(again.response_type & 0x7F, XCB_SELECTION_REQUEST);
+  auto& r2 = reinterpret_cast<xcb_selection_request_event_t&>(again);
+  EXPECT_EQ(r2.target, XCB_ATOM_STRING);
+  EXPECT_EQ(r2.property, host.Atom("TOVRAK_NATIVE_PASTE"));
+  xcb_window_t requestor = r2.requestor;
+  answer(r2, XCB_ATOM_STRING, "caf\xe9");
+  std::vector<Event> got = take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Kind, EventClipboard);
+  EXPECT_TRUE(got[0].Ok);
+  EXPECT_EQ(got[0].Text, "caf\u00e9");
+  EXPECT_EQ(x.pasteRequestor, 0u);
+  EXPECT_EQ(x.pasteTarget, 0u);
+  settle(*w);
+  auto gone = owned(xcb_get_window_attributes_reply(host.conn(), xcb_get_window_attributes(host.conn(), requestor), nullptr));
+  EXPECT_FALSE(gone) << "the requestor window is destroyed";
+
+  // UTF-8 as it is; a text over 65536 bytes or of another type is not delivered.
+  struct Case {
+    xcb_atom_t type;
+    std::string bytes;
+    bool ok;
+  } cases[] = {
+      {utf8, "\u20ac", true},
+      {utf8, std::string(65537, 'x'), false},
+      {XCB_ATOM_STRING, "x", false},  // asked for UTF8_STRING
+  };
+  for (const Case& c : cases) {
+    r = start();
+    answer(r, c.type, c.bytes);
+    got = take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Ok, c.ok) << c.bytes.size();
+    if (c.ok) {
+      EXPECT_EQ(got[0].Text, c.bytes);
+    }
+  }
+}
+
 TEST_F(EventsTest, UnmapAndDestroy) {
   xcb_unmap_window(host.conn(), child);
   host.Sync();
@@ -385,8 +523,14 @@ TEST_F(EventsTest, UnmapAndDestroy) {
 
 TEST_F(EventsTest, PumpCountsErrorsAndStopsWhenClosed) {
   take();
+  // An idle pump is one round trip and nothing else.
+  xcb_connection_t* conn = x11Window::of(*w).d->conn;
+  uint32_t before = sequence(conn);
+  EXPECT_EQ(w->Pump(1), 0);
+  EXPECT_EQ(sequence(conn), before + 2);
+
   // An unchecked request the server refuses: counted, not dispatched.
-  xcb_map_window(x11Window::of(*w).d->conn, 0x7FFFFF);
+  xcb_map_window(conn, 0x7FFFFF);
   EXPECT_EQ(w->Pump(10), 1);
   EXPECT_TRUE(events.empty());
 
