@@ -1,0 +1,9 @@
+// 128-point radix-2 transform of complex128: a pair pass from src, then radix-2 passes.
+#include "fft/internal/asm/amd64/sse2_f64.h"
+
+namespace fft::amd64 {
+
+FFT_AMD64_CODELET(forwardSSE2Size128Radix2Complex128, complex128, radix2<128, false, false, oneTwentyEighth64>)
+FFT_AMD64_CODELET(inverseSSE2Size128Radix2Complex128, complex128, radix2<128, false, true, oneTwentyEighth64>)
+
+}  // namespace fft::amd64

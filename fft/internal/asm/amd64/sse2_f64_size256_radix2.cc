@@ -1,0 +1,9 @@
+// 256-point radix-2 transform of complex128: a pair pass from src, then radix-2 passes.
+#include "fft/internal/asm/amd64/sse2_f64.h"
+
+namespace fft::amd64 {
+
+FFT_AMD64_CODELET(forwardSSE2Size256Radix2Complex128, complex128, radix2<256, false, false, twoFiftySixth64>)
+FFT_AMD64_CODELET(inverseSSE2Size256Radix2Complex128, complex128, radix2<256, false, true, twoFiftySixth64>)
+
+}  // namespace fft::amd64
