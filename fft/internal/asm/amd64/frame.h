@@ -33,12 +33,14 @@
 //    sse3_ -msse3, avx2_ -mavx2 -mfma, avx512_ -mavx512f -mfma; -ffp-contract=
 //    off holds everywhere, so only the fmadd/fmsub intrinsics fuse. Re-run the
 //    CMake configure step after adding the file.
-// 2. Include only this header, <cstdint> and the intrinsics header in it. Put
-//    every helper in an anonymous namespace (or make it static): a helper with
-//    external or inline linkage compiled with AVX flags could be picked by the
-//    linker for baseline callers. Do not call std:: library templates or
-//    std::span members there for the same reason; load constants inside the
-//    functions (no vector-typed object at namespace scope).
+// 2. A file of a flagged set (sse3_, avx2_, avx512_) includes only this
+//    header, <cstdint>, the intrinsics header and its set's own body headers.
+//    Every helper there has internal linkage (anonymous namespace or static):
+//    a helper with external or inline linkage compiled with AVX flags could
+//    be picked by the linker for baseline callers. For the same reason such a
+//    file calls no std:: library template and no std::span member. Load
+//    constants inside the functions (no vector-typed object at namespace
+//    scope). sse2_ files are baseline code and may use tables.h as well.
 // 3. Define the raw kernels in namespace fft::amd64 with lower-case names
 //    (forwardSSE3Size8Radix2Complex64) and the RawCodelet or
 //    RawIndexedCodelet signature, by hand or with FFT_AMD64_CODELET; forward
@@ -48,9 +50,10 @@
 //    avx512.h) and publish each as the named CodeletFunc with the adapters of
 //    codelet.h (ForwardSSE3Size8Radix2Complex64Asm). Permutation tables come
 //    from tables.h.
-// 5. Test it with the shared codelet harness (.level = its SIMD level); the
-//    tree-wide instruction check (tools/isa_check, CTest baseline_isa) covers
-//    the file by its flags without further edits.
+// 5. Test it with the shared codelet harness (.level = its SIMD level) in a
+//    tests/<set>_test.cc listed in CMakeLists.txt; the tree-wide instruction
+//    check (tools/isa_check, CTest baseline_isa) holds the file to its flags
+//    without further edits.
 #pragma once
 
 #include <cstdint>
