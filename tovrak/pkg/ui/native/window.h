@@ -38,7 +38,8 @@ inline constexpr InputMask InputKeyboard = 2;
 
 class Window;
 
-// Called for every translated event; the answer (handled) is ignored.
+// Called for every translated event, inside Pump; the answer (handled) is
+// ignored. It may close the window but must not destroy it.
 using Handler = std::function<bool(Window&, Event)>;
 
 struct Options {

@@ -66,6 +66,19 @@ bool x11Wheel(uint8_t b, double& x, double& y) {
   }
 }
 
+// A pointer event at a window position with the buttons and modifiers of
+// the X state.
+Event pointerAt(EventKind kind, int16_t x, int16_t y, uint16_t state) {
+  Event e;
+  e.Kind = kind;
+  e.X = x;
+  e.Y = y;
+  e.Buttons = x11Buttons(state);
+  e.Mods = x11Modifiers(state);
+  e.RawState = state;
+  return e;
+}
+
 // Each character below 256 as one byte, any other as '?'.
 std::string latin1Bytes(std::string_view text) {
   std::string out;
@@ -120,16 +133,7 @@ void x11Display::handle(const xcb_generic_event_t* ev) {
   switch (ev->response_type & 0x7F) {
     case XCB_MOTION_NOTIFY: {
       auto& m = *reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
-      if (x11Window* win = known(m.event)) {
-        Event e;
-        e.Kind = EventPointerMove;
-        e.X = m.event_x;
-        e.Y = m.event_y;
-        e.Buttons = x11Buttons(m.state);
-        e.Mods = x11Modifiers(m.state);
-        e.RawState = m.state;
-        dispatch(*win, e);
-      }
+      if (x11Window* win = known(m.event)) dispatch(*win, pointerAt(EventPointerMove, m.event_x, m.event_y, m.state));
       return;
     }
     case XCB_BUTTON_PRESS:
@@ -169,14 +173,9 @@ void x11Display::handle(const xcb_generic_event_t* ev) {
 }
 
 void x11Display::button(x11Window& win, const xcb_button_press_event_t& b, bool pressed) {
-  Event e;
+  Event e = pointerAt(EventNone, b.event_x, b.event_y, b.state);  // buttons as before this press or release
   e.Clicks = 1;
-  e.X = b.event_x;
-  e.Y = b.event_y;
-  e.Buttons = x11Buttons(b.state);  // as before this press or release
-  e.Mods = x11Modifiers(b.state);
   e.RawButton = b.detail;
-  e.RawState = b.state;
   if (x11Wheel(b.detail, e.WheelX, e.WheelY)) {
     if (!pressed) return;  // a notch is its press
     e.Kind = EventWheel;
@@ -188,14 +187,7 @@ void x11Display::button(x11Window& win, const xcb_button_press_event_t& b, bool 
 }
 
 void x11Display::crossing(x11Window& win, const xcb_enter_notify_event_t& c, EventKind kind) {
-  Event e;
-  e.Kind = kind;
-  e.X = c.event_x;
-  e.Y = c.event_y;
-  e.Buttons = x11Buttons(c.state);
-  e.Mods = x11Modifiers(c.state);
-  e.RawState = c.state;
-  dispatch(win, e);
+  dispatch(win, pointerAt(kind, c.event_x, c.event_y, c.state));  // mode and detail not looked at
 }
 
 void x11Display::key(x11Window& win, const xcb_key_press_event_t& k, EventKind kind) {

@@ -66,6 +66,19 @@ class EventsTest : public X11Test {
     return m;
   }
 
+  // The next event the host received once everything the window's
+  // connection sent is in; it must be of that type.
+  template <class E>
+  E hostGot(uint8_t type) {
+    settle(*w);
+    host.Sync();
+    xcb_generic_event_t ev = host.NextEvent();
+    EXPECT_EQ(ev.response_type & 0x7F, type);
+    E e;
+    std::memcpy(&e, &ev, sizeof e);
+    return e;
+  }
+
   xcb_window_t parent = 0;
   xcb_window_t child = 0;
   std::unique_ptr<Window> w;
@@ -308,11 +321,7 @@ TEST_F(EventsTest, XEmbedMessagesAndFocusRequests) {
   take();
   EXPECT_EQ(x11Window::of(*w).embedder, parent);
   w->Focus();
-  settle(*w);
-  host.Sync();
-  xcb_generic_event_t ev = host.NextEvent();
-  ASSERT_EQ(ev.response_type & 0x7F, XCB_CLIENT_MESSAGE);
-  auto& m = reinterpret_cast<xcb_client_message_event_t&>(ev);
+  auto m = hostGot<xcb_client_message_event_t>(XCB_CLIENT_MESSAGE);
   EXPECT_EQ(m.window, parent);
   EXPECT_EQ(m.type, host.Atom("_XEMBED"));
   EXPECT_EQ(m.format, 32);
@@ -354,11 +363,7 @@ TEST_F(EventsTest, ClipboardRequestIsRefused) {
   r.property = host.Atom("SOME_PROPERTY");
   send(r);
   EXPECT_TRUE(take().empty());
-  settle(*w);
-  host.Sync();
-  xcb_generic_event_t ev = host.NextEvent();
-  ASSERT_EQ(ev.response_type & 0x7F, XCB_SELECTION_NOTIFY);
-  auto& n = reinterpret_cast<xcb_selection_notify_event_t&>(ev);
+  auto n = hostGot<xcb_selection_notify_event_t>(XCB_SELECTION_NOTIFY);
   EXPECT_EQ(n.time, 1234u);
   EXPECT_EQ(n.requestor, parent);
   EXPECT_EQ(n.selection, r.selection);
@@ -394,11 +399,7 @@ TEST_F(EventsTest, ClipboardOwnerSide) {
     r.property = c.property;
     send(r);
     take();
-    settle(*w);
-    host.Sync();
-    xcb_generic_event_t ev = host.NextEvent();
-    ASSERT_EQ(ev.response_type & 0x7F, XCB_SELECTION_NOTIFY);
-    xcb_atom_t filled = reinterpret_cast<xcb_selection_notify_event_t&>(ev).property;
+    xcb_atom_t filled = hostGot<xcb_selection_notify_event_t>(XCB_SELECTION_NOTIFY).property;
     xcb_atom_t where = c.property ? c.property : c.target;
     EXPECT_EQ(filled, c.wantType ? where : XCB_NONE) << c.target;
     auto got = host.GetProperty(parent, where);
@@ -436,11 +437,7 @@ TEST_F(EventsTest, ClipboardRequestorSide) {
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     x.pasteRequestor = requestor;
     x.requestPaste(utf8);
-    settle(*w);
-    host.Sync();
-    xcb_generic_event_t ev = host.NextEvent();
-    EXPECT_EQ(ev.response_type & 0x7F, XCB_SELECTION_REQUEST);
-    return reinterpret_cast<xcb_selection_request_event_t&>(ev);
+    return hostGot<xcb_selection_request_event_t>(XCB_SELECTION_REQUEST);
   };
   // The owner's answer: data (type and bytes) in the property, or a refusal.
   auto answer = [&](const xcb_selection_request_event_t& r, xcb_atom_t type, const std::string& bytes) {
@@ -462,11 +459,7 @@ TEST_F(EventsTest, ClipboardRequestorSide) {
   EXPECT_EQ(r.target, utf8);
   answer(r, XCB_NONE, "");
   EXPECT_TRUE(take().empty());
-  settle(*w);
-  host.Sync();
-  xcb_generic_event_t again = host.NextEvent();
-  ASSERT_EQ(again.response_type & 0x7F, XCB_SELECTION_REQUEST);
-  auto& r2 = reinterpret_cast<xcb_selection_request_event_t&>(again);
+  auto r2 = hostGot<xcb_selection_request_event_t>(XCB_SELECTION_REQUEST);
   EXPECT_EQ(r2.target, XCB_ATOM_STRING);
   EXPECT_EQ(r2.property, host.Atom("TOVRAK_NATIVE_PASTE"));
   xcb_window_t requestor = r2.requestor;
