@@ -6,12 +6,13 @@
 namespace fft::amd64 {
 namespace {
 
-// The fault of the engine's portable loop, which would index src[len(src)].
+// The engine's portable loop (fft::ComplexMulArrayInPlaceComplex64) faults
+// this way, as it would index src[len(src)]; the text is the same.
 template <class T>
 void checkSource(std::span<T> dst, std::span<const T> src) {
   if (src.size() < dst.size()) {
     const std::string length = std::to_string(src.size());
-    throw std::out_of_range("quelda: index out of range [" + length + "] with length " + length);
+    throw std::out_of_range("index out of range [" + length + "] with length " + length);
   }
 }
 

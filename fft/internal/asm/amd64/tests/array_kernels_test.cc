@@ -3,11 +3,13 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fft/internal/asm/amd64/array_kernels.h"
+#include "fft/internal/fft/array_kernels.h"
 #include "fft/internal/kernels/codelettest/harness.h"
 
 namespace fft::amd64 {
@@ -92,33 +94,36 @@ TEST(ComplexMulArrayInPlaceAVX2, LongerSourceIsReadOnlyUpToDst) {
   ct::ExpectSameBits<complex64>(dst, want, "source one longer");
 }
 
-// A source shorter than dst is the portable loop's range fault, raised before
-// anything is written; the processor's features do not matter.
-TEST(ComplexMulArrayInPlaceAVX2, ShortSourceFaultsBeforeWriting) {
-  for (std::int64_t n : {1, 5, 9}) {
-    std::vector<complex64> dst64 = ct::MakeSignal<complex64>(ct::Signal::Random, n, 1);
-    std::vector<complex128> dst128 = ct::MakeSignal<complex128>(ct::Signal::Random, n, 1);
-    const std::vector<complex64> src64(static_cast<std::size_t>(n - 1), complex64{1, 1});
-    const std::vector<complex128> src128(static_cast<std::size_t>(n - 1), complex128{1, 1});
-    const std::vector<complex64> before64 = dst64;
-    const std::vector<complex128> before128 = dst128;
-    const std::string want = "quelda: index out of range [" + std::to_string(n - 1) + "] with length " +
-                             std::to_string(n - 1);
-    try {
-      ComplexMulArrayInPlaceComplex64AVX2Asm(dst64, src64);
-      ADD_FAILURE() << "complex64, n = " << n << ": no fault";
-    } catch (const std::out_of_range& e) {
-      EXPECT_EQ(e.what(), want);
-    }
-    try {
-      ComplexMulArrayInPlaceComplex128AVX2Asm(dst128, src128);
-      ADD_FAILURE() << "complex128, n = " << n << ": no fault";
-    } catch (const std::out_of_range& e) {
-      EXPECT_EQ(e.what(), want);
-    }
-    ct::ExpectSameBits<complex64>(dst64, before64, "complex64 dst after the fault");
-    ct::ExpectSameBits<complex128>(dst128, before128, "complex128 dst after the fault");
+// The text of the std::out_of_range that fn(dst, src) raises; empty for none.
+template <class T>
+std::string rangeFault(void (*fn)(std::span<T>, std::span<const T>), std::span<T> dst, std::span<const T> src) {
+  try {
+    fn(dst, src);
+  } catch (const std::out_of_range& e) {
+    return e.what();
   }
+  return "";
+}
+
+// A source shorter than dst is the engine's portable range fault, raised
+// before anything is written; the processor's features do not matter.
+template <class T>
+void checkShortSource(void (*simd)(std::span<T>, std::span<const T>),
+                      void (*engine)(std::span<T>, std::span<const T>)) {
+  for (std::int64_t n : {1, 5, 9}) {
+    std::vector<T> dst = ct::MakeSignal<T>(ct::Signal::Random, n, 1);
+    const std::vector<T> before = dst;
+    const std::vector<T> src(static_cast<std::size_t>(n - 1), T{1, 1});
+    const std::string fault = rangeFault<T>(simd, dst, src);
+    EXPECT_EQ(fault, "index out of range [" + std::to_string(n - 1) + "] with length " + std::to_string(n - 1));
+    ct::ExpectSameBits<T>(dst, before, "dst after the fault");
+    EXPECT_EQ(fault, rangeFault<T>(engine, dst, src)) << "n = " << n;
+  }
+}
+
+TEST(ComplexMulArrayInPlaceAVX2, ShortSourceFaultsAsThePortableLoop) {
+  checkShortSource<complex64>(ComplexMulArrayInPlaceComplex64AVX2Asm, fft::ComplexMulArrayInPlaceComplex64);
+  checkShortSource<complex128>(ComplexMulArrayInPlaceComplex128AVX2Asm, fft::ComplexMulArrayInPlaceComplex128);
 }
 
 template <class T>
