@@ -56,6 +56,7 @@
 //    without further edits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fft/internal/fftypes/fftypes.h"
@@ -183,5 +184,70 @@ constexpr double r8eRoot2f64 = 0x1.6a09e667f3bcdp-1;
 // (bits 0x3F5DB3D7).
 constexpr float r3Half384 = -0.5f;
 constexpr float r3Sqrt3Half384 = 0x1.bb67aep-1f;
+
+// ---- Tables of the AVX-512 complex64 radix-8-then-2 and size-64 codelets ----
+// W_m^k is the float64 pair (cos(−2πk/m), sin(−2πk/m)) rounded to float32,
+// evaluated at compile time: W^0 has imaginary part −0.0 and W_m^(m/4) real
+// part 6.123234e-17. A kernel loads from the member v.
+
+template <class T, std::size_t N>
+struct ConstTable {
+  T v[N];
+};
+
+namespace {
+
+constexpr complex64 unitRoot(std::int64_t k, std::int64_t m) {
+  constexpr double pi = 3.141592653589793;
+  const double angle = -2 * pi * static_cast<double>(k) / static_cast<double>(m);
+  return {static_cast<float>(__builtin_cos(angle)), static_cast<float>(__builtin_sin(angle))};
+}
+
+// W_m^k for k = 0 … m/2 − 1.
+template <std::size_t M>
+constexpr ConstTable<complex64, M / 2> halfRoots() {
+  ConstTable<complex64, M / 2> t{};
+  for (std::size_t k = 0; k < M / 2; ++k) t.v[k] = unitRoot(static_cast<std::int64_t>(k), M);
+  return t;
+}
+
+constexpr ConstTable<complex64, 8> radix8W8() {
+  ConstTable<complex64, 8> t{};
+  for (int k = 0; k < 4; ++k) {
+    t.v[k] = {1.0f, 0.0f};
+    t.v[4 + k] = unitRoot(k, 8);
+  }
+  return t;
+}
+
+// Seven blocks, m = 1 … 7: eight pairs (c, c) with c = re W_64^(m·k),
+// k = 0 … 7, then eight pairs (s, s) with s = im W_64^(m·k).
+constexpr ConstTable<float, 224> size64CrossTwiddles() {
+  ConstTable<float, 224> t{};
+  for (int m = 1; m <= 7; ++m) {
+    float* block = t.v + 32 * (m - 1);
+    for (int k = 0; k < 8; ++k) {
+      const complex64 w = unitRoot(m * k, 64);
+      block[2 * k] = block[2 * k + 1] = w.re;
+      block[16 + 2 * k] = block[16 + 2 * k + 1] = w.im;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+alignas(64) constexpr ConstTable<complex64, 8> avx512f32Radix8W4 = {
+    {{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}}};
+alignas(64) constexpr ConstTable<complex64, 8> avx512f32Radix8W8 = radix8W8();
+alignas(64) constexpr ConstTable<complex64, 8> avx512f32Radix8W16 = halfRoots<16>();
+alignas(64) constexpr ConstTable<complex64, 16> avx512f32Radix8W32 = halfRoots<32>();
+alignas(64) constexpr ConstTable<complex64, 32> avx512f32Radix8W64 = halfRoots<64>();
+alignas(64) constexpr ConstTable<complex64, 64> avx512f32Radix8W128 = halfRoots<128>();
+
+// 64-bit lane indices of a two-register permutation.
+alignas(64) constexpr std::int64_t avx512F32Size64TransIdx[16] = {0, 1, 8, 9, 4, 5, 12, 13,
+                                                                  2, 3, 10, 11, 6, 7, 14, 15};
+alignas(64) constexpr ConstTable<float, 224> avx512F32Size64CrossTw = size64CrossTwiddles();
 
 }  // namespace fft::amd64

@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -79,6 +80,45 @@ TEST(Amd64Constants, InverseScalesAreOneOverN) {
     const double n = static_cast<double>(std::int64_t{4} << i);
     EXPECT_EQ(f32[i], static_cast<float>(1.0 / n)) << n;
     EXPECT_EQ(f64[i], 1.0 / n) << n;
+  }
+}
+
+// The AVX-512 tables against the rule evaluated at run time with the
+// library's sine and cosine; the exact entries bit for bit.
+TEST(Amd64Constants, AVX512TablesFollowTheirRule) {
+  const auto root = [](std::int64_t k, std::int64_t m) {
+    const double angle = -2 * 3.141592653589793 * static_cast<double>(k) / static_cast<double>(m);
+    return complex64{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+  };
+  const auto expectRoots = [&](std::span<const complex64> table, std::int64_t m) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      EXPECT_EQ(table[k], root(static_cast<std::int64_t>(k), m)) << "W_" << m << "^" << k;
+    }
+  };
+  expectRoots(avx512f32Radix8W16.v, 16);
+  expectRoots(avx512f32Radix8W32.v, 32);
+  expectRoots(avx512f32Radix8W64.v, 64);
+  expectRoots(avx512f32Radix8W128.v, 128);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(avx512f32Radix8W16.v[0].im), 0x80000000u);  // W^0 = 1 − 0i
+  EXPECT_EQ(avx512f32Radix8W16.v[4].re, 6.123234e-17f);                            // W_16^4, not 0
+  for (int k = 0; k < 4; ++k) {
+    const complex64 one = avx512f32Radix8W8.v[k];
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(one), std::bit_cast<std::uint64_t>(complex64{1.0f, 0.0f}));
+    EXPECT_EQ(avx512f32Radix8W8.v[4 + k], root(k, 8));
+  }
+  const complex64 w4[8] = {{1, 0}, {1, 0}, {1, 0}, {0, -1}, {1, 0}, {1, 0}, {1, 0}, {0, -1}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(avx512f32Radix8W4.v[k]), std::bit_cast<std::uint64_t>(w4[k])) << k;
+  }
+  for (int m = 1; m <= 7; ++m) {
+    for (int k = 0; k < 8; ++k) {
+      const complex64 w = root(m * k, 64);
+      const float* block = avx512F32Size64CrossTw.v + 32 * (m - 1);
+      EXPECT_EQ(block[2 * k], w.re);
+      EXPECT_EQ(block[2 * k + 1], w.re);
+      EXPECT_EQ(block[16 + 2 * k], w.im);
+      EXPECT_EQ(block[16 + 2 * k + 1], w.im);
+    }
   }
 }
 
