@@ -57,7 +57,7 @@ void initRadix7Constants();
 
 // The radix-3 steps with the coefficient w = (0, ∓√3/2) of the direction.
 template <math::Element T>
-constexpr std::array<T, 3> radix3Butterfly(T a0, T a1, T a2, T half, T w) {
+[[gnu::always_inline]] constexpr std::array<T, 3> radix3Butterfly(T a0, T a1, T a2, T half, T w) {
   const T t1 = math::Add(a1, a2);
   const T t2 = math::Sub(a1, a2);
   const T y0 = math::Add(a0, t1);
@@ -67,7 +67,7 @@ constexpr std::array<T, 3> radix3Butterfly(T a0, T a1, T a2, T half, T w) {
 }
 
 template <bool Inverse, math::Element T>
-constexpr std::array<T, 4> radix4Butterfly(T a0, T a1, T a2, T a3) {
+[[gnu::always_inline]] constexpr std::array<T, 4> radix4Butterfly(T a0, T a1, T a2, T a3) {
   const T t0 = math::Add(a0, a2);
   const T t1 = math::Sub(a0, a2);
   const T t2 = math::Add(a1, a3);
@@ -112,7 +112,7 @@ struct PairCoefficients {
 // The core of the radix-5, 7 and 11 butterflies: every product of both
 // directions, sums accumulated left to right in j with a0 added last.
 template <std::size_t P, math::Element T>
-PairCore<P, T> pairCore(const std::array<T, P>& a, const std::array<math::RealOf<T>, (P - 1) / 2>& c,
+[[gnu::always_inline]] inline PairCore<P, T> pairCore(const std::array<T, P>& a, const std::array<math::RealOf<T>, (P - 1) / 2>& c,
                         const std::array<math::RealOf<T>, (P - 1) / 2>& s) {
   constexpr std::size_t h = (P - 1) / 2;
   constexpr PairCoefficients<P> coef;
@@ -145,7 +145,7 @@ PairCore<P, T> pairCore(const std::array<T, P>& a, const std::array<math::RealOf
 
 // Forward: a[k] = m_k + q_k, a[P − k] = m_k − q_k; inverse the other way.
 template <bool Inverse, std::size_t P, math::Element T>
-void pairCombine(const PairCore<P, T>& core, std::array<T, P>& a) {
+[[gnu::always_inline]] inline void pairCombine(const PairCore<P, T>& core, std::array<T, P>& a) {
   a[0] = core.y0;
 #pragma GCC unroll 8
   for (std::size_t k = 1; k <= PairCore<P, T>::h; ++k) {
@@ -157,7 +157,7 @@ void pairCombine(const PairCore<P, T>& core, std::array<T, P>& a) {
 }
 
 template <bool Inverse, math::Element T>
-constexpr std::array<T, 8> radix8Butterfly(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7,
+[[gnu::always_inline]] constexpr std::array<T, 8> radix8Butterfly(T x0, T x1, T x2, T x3, T x4, T x5, T x6, T x7,
                                            math::RealOf<T> c) {
   const auto rho = [](T z) { return Inverse ? math::MulPosI(z) : math::MulNegI(z); };
   // A 4-point transform of (v0, v1, v2, v3) in the direction's sign.

@@ -8,10 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "fft/internal/fft/fft.h"
 #include "fft/internal/fft/scratch.h"
 #include "fft/internal/fft/tests/engine_testing.h"
-#include "fft/internal/kernels/kernels.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -47,15 +45,8 @@ long AllocationsOf(F f) {
 }
 
 template <class T>
-class EngineAllocationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kernels::Init();
-    Init();
-  }
-};
+class EngineAllocationTest : public EngineFixture {};
 
-using ElementTypes = ::testing::Types<complex64, complex128>;
 TYPED_TEST_SUITE(EngineAllocationTest, ElementTypes);
 
 TYPED_TEST(EngineAllocationTest, SteadyTransformsAllocateNothing) {
@@ -73,7 +64,7 @@ TYPED_TEST(EngineAllocationTest, SteadyTransformsAllocateNothing) {
     std::vector<T> work(src.size());
     for (bool inverse : {false, true}) {
       const auto run = [&] {
-        StepInForce<T>()(dst, src, work, n, 1, 1, radices, twiddle, inverse, nullptr);
+        Routines<T>::step()(dst, src, work, n, 1, 1, radices, twiddle, inverse, nullptr);
       };
       run();  // builds the tables
       EXPECT_EQ(AllocationsOf([&] {

@@ -11,26 +11,15 @@
 #include <vector>
 
 #include "fft/internal/cpu/cpu.h"
-#include "fft/internal/fft/fft.h"
-#include "fft/internal/fft/mixed_radix.h"
-#include "fft/internal/kernels/codelettest/harness.h"
-#include "fft/internal/kernels/kernels.h"
+#include "fft/internal/fft/tests/engine_testing.h"
 #include "fft/internal/math/complex.h"
 
 namespace fft::fft {
 namespace {
 
-namespace ct = kernels::codelettest;
+using namespace enginetest;
 
-class ForcedGeneric {
- public:
-  ForcedGeneric() {
-    cpu::Features f = cpu::DetectFeatures();
-    f.ForceGeneric = true;
-    cpu::SetForcedFeatures(f);
-  }
-  ~ForcedGeneric() { cpu::ClearForcedFeatures(); }
-};
+void ForceGeneric(cpu::Features& f) { f.ForceGeneric = true; }
 
 TEST(ComplexMulArrayTest, WrittenOutProductsOverTheLengthOfDst) {
   for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 17u}) {
@@ -60,8 +49,8 @@ TEST(ComplexMulArrayTest, ShortSourceIsARangeFault) {
 
 TEST(ScaleTest, MultipliesEveryValue) {
   for (bool generic : {false, true}) {
-    std::optional<ForcedGeneric> forced;
-    if (generic) forced.emplace();
+    std::optional<ForcedFeatures> forced;
+    if (generic) forced.emplace(ForceGeneric);
     std::vector<complex64> a = ct::MakeSignal<complex64>(ct::Signal::Random, 7, 1);
     const std::vector<complex64> a0 = a;
     ScaleComplex64InPlace(a, 0.125f);
@@ -92,7 +81,7 @@ TEST(ScaleTest, ScaleOfOneLeavesEvenNaNs) {
 // The portable double-precision loop multiplies by (scale, 0) in full; the
 // single-precision one scales each part alone.
 TEST(ScaleTest, PortableLoopsAndInfinities) {
-  const ForcedGeneric forced;
+  const ForcedFeatures forced(ForceGeneric);
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<complex128> b{{inf, 1.0}, {1.0, -inf}};
   ScaleComplex128InPlace(b, 0.5);
@@ -107,15 +96,8 @@ TEST(ScaleTest, PortableLoopsAndInfinities) {
 }
 
 template <class T>
-class StageTailTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kernels::Init();
-    Init();
-  }
-};
+class StageTailTest : public EngineFixture {};
 
-using ElementTypes = ::testing::Types<complex64, complex128>;
 TYPED_TEST_SUITE(StageTailTest, ElementTypes);
 
 // The tail over every column is the table-driven stage without its in-place
@@ -132,17 +114,10 @@ TYPED_TEST(StageTailTest, MatchesTheTableDrivenStage) {
       std::vector<T> want(input.size());
       std::vector<T> got(input.size());
       std::vector<T> partial(input.size(), T{-7, -7});
-      if constexpr (std::is_same_v<T, complex64>) {
-        EXPECT_FALSE(mixedRadixStageAsm64(got, input, table, n, 3, radix, inverse));  // span 3: declined
-        mixedRadixStageComplex64(want, clobbered, table, n, span, radix, inverse);
-        mixedRadixStageTail64(got, input, table, span, radix, inverse, 0);
-        mixedRadixStageTail64(partial, input, table, span, radix, inverse, 4);
-      } else {
-        EXPECT_FALSE(mixedRadixStageAsm128(got, input, table, n, 3, radix, inverse));
-        mixedRadixStageComplex128(want, clobbered, table, n, span, radix, inverse);
-        mixedRadixStageTail128(got, input, table, span, radix, inverse, 0);
-        mixedRadixStageTail128(partial, input, table, span, radix, inverse, 4);
-      }
+      EXPECT_FALSE(Routines<T>::stageAsm(got, input, table, n, 3, radix, inverse));  // span 3: declined
+      Routines<T>::stage(want, clobbered, table, n, span, radix, inverse);
+      Routines<T>::stageTail(got, input, table, span, radix, inverse, 0);
+      Routines<T>::stageTail(partial, input, table, span, radix, inverse, 4);
       const std::string what = "radix " + std::to_string(radix) + (inverse ? " inverse" : " forward");
       ct::ExpectSameBits<T>(got, want, what);
       for (std::int64_t j = 0; j < radix; ++j) {
@@ -160,11 +135,7 @@ TYPED_TEST(StageTailTest, OtherRadicesDoNothing) {
   for (std::int64_t radix : {2, 4, 8, 6}) {
     const std::vector<T> input(static_cast<std::size_t>(radix * 4), T{1, 2});
     std::vector<T> dst(input.size(), T{-7, -7});
-    if constexpr (std::is_same_v<T, complex64>) {
-      mixedRadixStageTail64(dst, input, input, 4, radix, false, 0);
-    } else {
-      mixedRadixStageTail128(dst, input, input, 4, radix, false, 0);
-    }
+    Routines<T>::stageTail(dst, input, input, 4, radix, false, 0);
     for (const T& v : dst) EXPECT_EQ(v, (T{-7, -7})) << "radix " << radix;
   }
 }

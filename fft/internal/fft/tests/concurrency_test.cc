@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "fft/internal/cpu/cpu.h"
-#include "fft/internal/fft/fft.h"
 #include "fft/internal/fft/scratch.h"
 #include "fft/internal/fft/tests/engine_testing.h"
-#include "fft/internal/kernels/kernels.h"
 
 namespace fft::fft {
 namespace {
@@ -41,8 +39,7 @@ std::vector<std::vector<T>> RunOnThreads(const std::vector<std::vector<std::int6
 }
 
 TEST(EngineConcurrencyTest, ThreadsShareOneTablePerKey) {
-  kernels::Init();
-  Init();
+  InitPackages();
   const std::vector<std::vector<std::int64_t>> plans = {{3, 4, 5, 2}, {11, 11}, {2, 3, 5, 7, 11}, {8, 8, 4}};
   const auto r64 = RunOnThreads<complex64>(plans);
   const auto r128 = RunOnThreads<complex128>(plans);

@@ -5,16 +5,49 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "fft/internal/cpu/cpu.h"
+#include "fft/internal/fft/array_kernels.h"
+#include "fft/internal/fft/fft.h"
 #include "fft/internal/fft/mixed_radix.h"
 #include "fft/internal/kernels/codelettest/harness.h"
+#include "fft/internal/kernels/kernels.h"
 #include "fft/internal/math/twiddle.h"
 
 namespace fft::fft::enginetest {
 
 namespace ct = kernels::codelettest;
+
+// The kernel package (butterfly constants) and the engine started.
+inline void InitPackages() {
+  kernels::Init();
+  Init();
+}
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { InitPackages(); }
+};
+
+using ElementTypes = ::testing::Types<complex64, complex128>;
+
+// The detected features as edit changes them, in force for the scope: the
+// engine's own stages are portable, so any record runs everywhere.
+class ForcedFeatures {
+ public:
+  template <class Edit>
+  explicit ForcedFeatures(Edit edit) {
+    cpu::Features f = cpu::DetectFeatures();
+    edit(f);
+    cpu::SetForcedFeatures(f);
+  }
+  ~ForcedFeatures() { cpu::ClearForcedFeatures(); }
+  ForcedFeatures(const ForcedFeatures&) = delete;
+  ForcedFeatures& operator=(const ForcedFeatures&) = delete;
+};
 
 inline std::int64_t ProductOf(const std::vector<std::int64_t>& radices) {
   std::int64_t n = 1;
@@ -22,14 +55,29 @@ inline std::int64_t ProductOf(const std::vector<std::int64_t>& radices) {
   return n;
 }
 
+// The engine's routines of one precision, for tests written once for both.
 template <class T>
-RecursiveStepFunc<T> StepInForce() {
-  if constexpr (std::is_same_v<T, complex64>) {
-    return recursiveStep64;
-  } else {
-    return recursiveStep128;
-  }
-}
+struct Routines;
+
+template <>
+struct Routines<complex64> {
+  static RecursiveStepFunc<complex64> step() { return recursiveStep64; }
+  static StageTwiddleCache<complex64>& cache() { return *stageTwiddleCache64; }
+  static constexpr auto wideScalarStage = mixedRadixWideScalarStageComplex64;
+  static constexpr auto stage = mixedRadixStageComplex64;
+  static constexpr auto stageAsm = mixedRadixStageAsm64;
+  static constexpr auto stageTail = mixedRadixStageTail64;
+};
+
+template <>
+struct Routines<complex128> {
+  static RecursiveStepFunc<complex128> step() { return recursiveStep128; }
+  static StageTwiddleCache<complex128>& cache() { return *stageTwiddleCache128; }
+  static constexpr auto wideScalarStage = mixedRadixWideScalarStageComplex128;
+  static constexpr auto stage = mixedRadixStageComplex128;
+  static constexpr auto stageAsm = mixedRadixStageAsm128;
+  static constexpr auto stageTail = mixedRadixStageTail128;
+};
 
 // The unscaled transform of src (N = its length) through the recursion step
 // in force, with stride 1, step 1 and twiddle W_N unless another is given.
@@ -44,7 +92,7 @@ std::vector<T> RunEngine(std::span<const T> src, std::span<const std::int64_t> r
   }
   std::vector<T> dst(src.size());
   std::vector<T> work(src.size());
-  StepInForce<T>()(dst, src, work, n, 1, 1, radices, twiddle, inverse, nullptr);
+  Routines<T>::step()(dst, src, work, n, 1, 1, radices, twiddle, inverse, nullptr);
   return dst;
 }
 

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "fft/internal/cpu/cpu.h"
-#include "fft/internal/fft/fft.h"
 #include "fft/internal/fft/tests/engine_testing.h"
-#include "fft/internal/kernels/kernels.h"
 #include "fft/internal/math/twiddle.h"
 
 namespace fft::fft {
@@ -30,28 +28,13 @@ std::string FaultOf(const std::function<void()>& f) {
   return {};
 }
 
-// Features with AVX2 switched on or off, whatever the processor has; the
-// engine's own stages are portable, so either runs everywhere.
-class ForcedAVX2 {
- public:
-  explicit ForcedAVX2(bool on) {
-    cpu::Features f = cpu::DetectFeatures();
-    f.HasAVX2 = on;
-    cpu::SetForcedFeatures(f);
-  }
-  ~ForcedAVX2() { cpu::ClearForcedFeatures(); }
-};
-
-void InitPackages() {
-  kernels::Init();
-  Init();
+ForcedFeatures ForcedAVX2(bool on) {
+  return ForcedFeatures([on](cpu::Features& f) { f.HasAVX2 = on; });
 }
 
 template <class T>
-class MixedRadixTest : public ::testing::Test {
+class MixedRadixTest : public EngineFixture {
  protected:
-  void SetUp() override { InitPackages(); }
-
   static void ExpectAccurate(const std::vector<std::int64_t>& radices) {
     const std::int64_t n = ProductOf(radices);
     for (const ct::NamedInput<T>& input : ct::StandardInputs<T>(n)) {
@@ -64,7 +47,6 @@ class MixedRadixTest : public ::testing::Test {
   }
 };
 
-using ElementTypes = ::testing::Types<complex64, complex128>;
 TYPED_TEST_SUITE(MixedRadixTest, ElementTypes);
 
 // Between them these run every radix on the inline, wide scalar and
@@ -101,7 +83,7 @@ TYPED_TEST(MixedRadixTest, SingleRadixRoundTripIsInputTimesN) {
 // both paths give the transform.
 TYPED_TEST(MixedRadixTest, Radix7WithAndWithoutItsTable) {
   for (bool avx2 : {false, true}) {
-    const ForcedAVX2 forced(avx2);
+    const ForcedFeatures forced = ForcedAVX2(avx2);
     this->ExpectAccurate({7, 11});
     this->ExpectAccurate({7, 7, 7});
   }
@@ -111,12 +93,7 @@ TYPED_TEST(MixedRadixTest, CachedTablesGiveTheBitsOfFreshOnes) {
   using T = TypeParam;
   // 960 is used by no other test, so its tables are built here.
   const std::vector<std::int64_t> radices{5, 3, 8, 8};
-  StageTwiddleCache<T>* cache;
-  if constexpr (std::is_same_v<T, complex64>) {
-    cache = stageTwiddleCache64;
-  } else {
-    cache = stageTwiddleCache128;
-  }
+  StageTwiddleCache<T>* cache = &Routines<T>::cache();
   ASSERT_EQ(cache->Load({960, 5, true}), nullptr);
   const std::vector<T> x = ct::MakeSignal<T>(ct::Signal::Random, 960, 9);
   for (bool inverse : {false, true}) {
@@ -157,13 +134,8 @@ TYPED_TEST(MixedRadixTest, StagesInPlaceGiveTheBitsOfOutOfPlace) {
     for (bool inverse : {false, true}) {
       std::vector<T> out(input.size());
       std::vector<T> inPlace = input;
-      if constexpr (std::is_same_v<T, complex64>) {
-        mixedRadixWideScalarStageComplex64(out, input, twiddle, span, 1, radix, inverse);
-        mixedRadixWideScalarStageComplex64(inPlace, inPlace, twiddle, span, 1, radix, inverse);
-      } else {
-        mixedRadixWideScalarStageComplex128(out, input, twiddle, span, 1, radix, inverse);
-        mixedRadixWideScalarStageComplex128(inPlace, inPlace, twiddle, span, 1, radix, inverse);
-      }
+      Routines<T>::wideScalarStage(out, input, twiddle, span, 1, radix, inverse);
+      Routines<T>::wideScalarStage(inPlace, inPlace, twiddle, span, 1, radix, inverse);
       ct::ExpectSameBits<T>(inPlace, out, "wide scalar stage, radix " + std::to_string(radix));
     }
   }
@@ -174,13 +146,8 @@ TYPED_TEST(MixedRadixTest, StagesInPlaceGiveTheBitsOfOutOfPlace) {
     std::vector<T> clobbered = input;
     std::vector<T> out(input.size());
     std::vector<T> inPlace = input;
-    if constexpr (std::is_same_v<T, complex64>) {
-      mixedRadixStageComplex64(out, clobbered, table, n, 16, radix, false);
-      mixedRadixStageComplex64(inPlace, inPlace, table, n, 16, radix, false);
-    } else {
-      mixedRadixStageComplex128(out, clobbered, table, n, 16, radix, false);
-      mixedRadixStageComplex128(inPlace, inPlace, table, n, 16, radix, false);
-    }
+    Routines<T>::stage(out, clobbered, table, n, 16, radix, false);
+    Routines<T>::stage(inPlace, inPlace, table, n, 16, radix, false);
     ct::ExpectSameBits<T>(inPlace, out, "table-driven stage, radix " + std::to_string(radix));
   }
 }
@@ -196,12 +163,12 @@ TEST(StageTwiddleTest, TablesFromTheThreshold) {
   EXPECT_FALSE(mixedRadixStageVectorizable(1024, 16));
   EXPECT_FALSE(mixedRadixStageVectorizable(1024, 0));
   {
-    const ForcedAVX2 forced(true);
+    const ForcedFeatures forced = ForcedAVX2(true);
     EXPECT_TRUE(mixedRadixStageVectorizable(77, 7));
     EXPECT_FALSE(mixedRadixStageVectorizable(70, 7));  // 60 multiplications
   }
   {
-    const ForcedAVX2 forced(false);
+    const ForcedFeatures forced = ForcedAVX2(false);
     EXPECT_FALSE(mixedRadixStageVectorizable(77, 7));
     EXPECT_TRUE(stageTwiddle64(77, 7, 1, 77, false).empty());
   }
