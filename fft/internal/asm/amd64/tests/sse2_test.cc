@@ -8,87 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "fft/internal/asm/amd64/sse2.h"
+#include "fft/internal/asm/amd64/tests/sse2_cases.h"
 #include "fft/internal/kernels/codelettest/harness.h"
-#include "fft/internal/kernels/radix2.h"
 #include "fft/internal/math/twiddle.h"
 
 namespace fft::amd64 {
 namespace {
 
 namespace ct = kernels::codelettest;
-using ct::LongerAliasedDst;
-using ct::ScratchAfter;
-
-// Where a member keeps its work: kDirect reads all of src into registers and
-// writes dst (sizes 4 and 8); the others work in scratch when dst is src.
-enum class Work { Direct, WorkBuffer };
-
-template <class T>
-ct::CodeletCase<T> sse2Case(std::string name, fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse,
-                            std::int64_t n, Work work) {
-  ct::CodeletCase<T> c;
-  c.name = std::move(name);
-  c.forward = forward;
-  c.inverse = inverse;
-  c.n = n;
-  c.exactSource = true;
-  c.level = fftypes::SIMDSSE2;
-  c.exact = ct::kExactImpulse | ct::kExactConstant;
-  if (work == Work::Direct) {
-    c.scratchInPlace = ScratchAfter::Untouched;
-    c.longerAliasedDst = LongerAliasedDst::OutOfPlace;
-    c.toleratesOverlap = true;
-  } else {
-    c.longerAliasedDst = LongerAliasedDst::InPlace;
-  }
-  return c;
-}
-
-// The radix-2 members: twiddle entries 0 … n/2 − 1 only; in place the
-// inverse leaves the scaled result in scratch.
-ct::CodeletCase<complex128> radix2Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                       fftypes::CodeletFunc<complex128> inverse, std::int64_t n) {
-  auto c = sse2Case<complex128>(std::move(name), forward, inverse, n, Work::WorkBuffer);
-  c.scratchInPlace = ScratchAfter::HoldsResult;
-  c.unreadTwiddle = ct::TwiddlesReadOnly(0, n / 2);
-  return c;
-}
-
-// The radix-4 members read no twiddle entry from 3n/4 − 2 on (radix 4 then
-// 2: 3n/4 − 5); in place the inverse leaves the unscaled result in scratch,
-// except the 32-point one, which scales its work buffer.
-ct::CodeletCase<complex128> radix4Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                       fftypes::CodeletFunc<complex128> inverse, std::int64_t n, bool then2) {
-  auto c = sse2Case<complex128>(std::move(name), forward, inverse, n, Work::WorkBuffer);
-  c.scratchInPlace = then2 && n == 32 ? ScratchAfter::HoldsResult : ScratchAfter::HoldsUnscaledResult;
-  c.unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * n / 4 - (then2 ? 5 : 2));
-  return c;
-}
-
-ct::CodeletCase<complex128> size8Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                      fftypes::CodeletFunc<complex128> inverse, bool readsW2) {
-  auto c = sse2Case<complex128>(std::move(name), forward, inverse, 8, Work::Direct);
-  // The inverses always leave their unscaled results in scratch; the forward
-  // radix-4 member works there in place. size8ScratchRules pins each case.
-  c.scratchInPlace = ScratchAfter::Clobbered;
-  c.scratchOutOfPlace = ScratchAfter::Clobbered;
-  c.unreadTwiddle = [readsW2](std::int64_t k) { return !(k == 1 || k == 3 || (readsW2 && k == 2)); };
-  return c;
-}
-
-ct::CodeletCase<complex64> size4Complex64() {
-  auto c = sse2Case<complex64>("Size4Radix4", ForwardSSE2Size4Radix4Complex64Asm,
-                               InverseSSE2Size4Radix4Complex64Asm, 4, Work::Direct);
-  c.unreadTwiddle = ct::TwiddlesReadOnly(0, 0);
-  return c;
-}
-
-ct::CodeletCase<complex128> size4Complex128() {
-  auto c = sse2Case<complex128>("Size4Radix4", ForwardSSE2Size4Radix4Complex128Asm,
-                                InverseSSE2Size4Radix4Complex128Asm, 4, Work::Direct);
-  c.unreadTwiddle = ct::TwiddlesReadOnly(0, 0);
-  return c;
-}
+using namespace sse2cases;
 
 const bool registered64 = ct::RegisterCodeletTests<complex64>("SSE2Complex64", {size4Complex64()});
 
@@ -140,43 +68,6 @@ const bool registeredSame = ct::RegisterSameBitsTests<complex128>(
       .a = size8Case("Radix2", ForwardSSE2Size8Radix2Complex128Asm, InverseSSE2Size8Radix2Complex128Asm, false),
       .b = size8Case("Radix8", ForwardSSE2Size8Radix8Complex128Asm, InverseSSE2Size8Radix8Complex128Asm, false),
       .twiddles = ct::SharedTwiddles::Arbitrary}});
-
-// Against the portable codelets that run the same operations on the same
-// values. Where a portable member adds without a product what the SSE2 member
-// multiplies by W_0 = 1 − 0i, only the sign of a zero can differ, so those
-// pairs compare the random inputs.
-ct::CodeletCase<complex128> portableCase(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                         fftypes::CodeletFunc<complex128> inverse, std::int64_t n) {
-  return {.name = std::move(name), .forward = forward, .inverse = inverse, .n = n};
-}
-
-const bool registeredPortable = ct::RegisterSameBitsTests<complex128>(
-    "SSE2AgainstPortable",
-    {
-        {.name = "Size128Radix2",
-         .a = radix2Case("SSE2", ForwardSSE2Size128Radix2Complex128Asm, InverseSSE2Size128Radix2Complex128Asm, 128),
-         .b = portableCase("Portable", kernels::forwardDIT128Radix2Complex128,
-                           kernels::inverseDIT128Radix2Complex128, 128),
-         .twiddles = ct::SharedTwiddles::Arbitrary},
-        {.name = "Size512Radix2",
-         .a = radix2Case("SSE2", ForwardSSE2Size512Radix2Complex128Asm, InverseSSE2Size512Radix2Complex128Asm, 512),
-         .b = portableCase("Portable", kernels::forwardDIT512Complex128, kernels::inverseDIT512Complex128, 512),
-         .twiddles = ct::SharedTwiddles::Arbitrary},
-        {.name = "Size32Radix2",
-         .a = radix2Case("SSE2", ForwardSSE2Size32Radix2Complex128Asm, InverseSSE2Size32Radix2Complex128Asm, 32),
-         .b = portableCase("Portable", kernels::forwardDIT32Radix2Complex128, kernels::inverseDIT32Radix2Complex128,
-                           32),
-         .randomInputsOnly = true},
-        {.name = "Size64Radix2",
-         .a = radix2Case("SSE2", ForwardSSE2Size64Radix2Complex128Asm, InverseSSE2Size64Radix2Complex128Asm, 64),
-         .b = portableCase("Portable", kernels::forwardDIT64Radix2Complex128, kernels::inverseDIT64Radix2Complex128,
-                           64),
-         .randomInputsOnly = true},
-        {.name = "Size256Radix2",
-         .a = radix2Case("SSE2", ForwardSSE2Size256Radix2Complex128Asm, InverseSSE2Size256Radix2Complex128Asm, 256),
-         .b = portableCase("Portable", kernels::forwardDIT256Complex128, kernels::inverseDIT256Complex128, 256),
-         .randomInputsOnly = true},
-    });
 
 // Forward radix 2 and 8 never touch scratch and forward radix 4 only in
 // place; every inverse leaves its unscaled results in scratch[0 … 7].
