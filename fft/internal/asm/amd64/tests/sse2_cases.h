@@ -13,13 +13,13 @@ namespace ct = kernels::codelettest;
 using ct::LongerAliasedDst;
 using ct::ScratchAfter;
 
-// Where a member keeps its work: kDirect reads all of src into registers and
+// Where a member keeps its work: Direct reads all of src into registers and
 // writes dst (sizes 4 and 8); the others work in scratch when dst is src.
 enum class Work { Direct, WorkBuffer };
 
 template <class T>
-inline ct::CodeletCase<T> sse2Case(std::string name, fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse,
-                            std::int64_t n, Work work) {
+inline ct::CodeletCase<T> sse2Case(std::string name, fftypes::CodeletFunc<T> forward,
+                                   fftypes::CodeletFunc<T> inverse, std::int64_t n, Work work) {
   ct::CodeletCase<T> c;
   c.name = std::move(name);
   c.forward = forward;
@@ -41,7 +41,7 @@ inline ct::CodeletCase<T> sse2Case(std::string name, fftypes::CodeletFunc<T> for
 // The radix-2 members: twiddle entries 0 … n/2 − 1 only; in place the
 // inverse leaves the scaled result in scratch.
 inline ct::CodeletCase<complex128> radix2Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                       fftypes::CodeletFunc<complex128> inverse, std::int64_t n) {
+                                              fftypes::CodeletFunc<complex128> inverse, std::int64_t n) {
   auto c = sse2Case<complex128>(std::move(name), forward, inverse, n, Work::WorkBuffer);
   c.scratchInPlace = ScratchAfter::HoldsResult;
   c.unreadTwiddle = ct::TwiddlesReadOnly(0, n / 2);
@@ -52,7 +52,8 @@ inline ct::CodeletCase<complex128> radix2Case(std::string name, fftypes::Codelet
 // 2: 3n/4 − 5); in place the inverse leaves the unscaled result in scratch,
 // except the 32-point one, which scales its work buffer.
 inline ct::CodeletCase<complex128> radix4Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                       fftypes::CodeletFunc<complex128> inverse, std::int64_t n, bool then2) {
+                                              fftypes::CodeletFunc<complex128> inverse, std::int64_t n,
+                                              bool then2) {
   auto c = sse2Case<complex128>(std::move(name), forward, inverse, n, Work::WorkBuffer);
   c.scratchInPlace = then2 && n == 32 ? ScratchAfter::HoldsResult : ScratchAfter::HoldsUnscaledResult;
   c.unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * n / 4 - (then2 ? 5 : 2));
@@ -60,7 +61,7 @@ inline ct::CodeletCase<complex128> radix4Case(std::string name, fftypes::Codelet
 }
 
 inline ct::CodeletCase<complex128> size8Case(std::string name, fftypes::CodeletFunc<complex128> forward,
-                                      fftypes::CodeletFunc<complex128> inverse, bool readsW2) {
+                                             fftypes::CodeletFunc<complex128> inverse, bool readsW2) {
   auto c = sse2Case<complex128>(std::move(name), forward, inverse, 8, Work::Direct);
   // The inverses always leave their unscaled results in scratch; the forward
   // radix-4 member works there in place. size8ScratchRules pins each case.
