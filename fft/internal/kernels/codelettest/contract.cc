@@ -270,6 +270,11 @@ std::vector<T> runWith(const CodeletCase<T>& c, bool inverse, std::span<const T>
   return dst;
 }
 
+template <class T>
+void keepRandomInputs(std::vector<NamedInput<T>>& inputs) {
+  std::erase_if(inputs, [](const NamedInput<T>& in) { return in.name.rfind("random", 0) != 0; });
+}
+
 class FunctionTest : public ::testing::Test {
  public:
   explicit FunctionTest(std::function<void()> body) : body_(std::move(body)) {}
@@ -340,7 +345,9 @@ void CheckAccuracy(const CodeletCase<T>& c) {
   kernels::Init();
   SCOPED_TRACE(c.name + " (" + std::string(ElementName<T>()) + ", n = " + std::to_string(c.n) + ")");
   const long double bound = ErrorBound<T>(c.n);
-  for (const NamedInput<T>& in : StandardInputs<T>(c.n)) {
+  std::vector<NamedInput<T>> inputs = StandardInputs<T>(c.n);
+  if (c.randomInputsOnly) keepRandomInputs(inputs);
+  for (const NamedInput<T>& in : inputs) {
     const std::vector<T> fwd = Transform<T>(c, false, in.values);
     const std::vector<T> inv = Transform<T>(c, true, in.values);
     const std::vector<T> back = Transform<T>(c, true, fwd);
@@ -420,9 +427,7 @@ void CheckSameBits(const SameBitsCase<T>& c) {
   SCOPED_TRACE(c.a.name + " against " + c.b.name + " (" + std::string(ElementName<T>()) + ")");
   ASSERT_EQ(c.a.n, c.b.n) << "different sizes";
   std::vector<NamedInput<T>> inputs = StandardInputs<T>(c.a.n);
-  if (c.randomInputsOnly) {
-    std::erase_if(inputs, [](const NamedInput<T>& in) { return in.name.rfind("random", 0) != 0; });
-  }
+  if (c.randomInputsOnly) keepRandomInputs(inputs);
   for (bool inverse : {false, true}) {
     std::vector<T> twA = makeTwiddles(c.a, inverse);
     std::vector<T> twB = makeTwiddles(c.b, inverse);

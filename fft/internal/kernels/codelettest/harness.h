@@ -216,6 +216,10 @@ struct CodeletCase {
   std::function<bool(std::int64_t)> unreadTwiddle{};  // empty: none poisoned
   unsigned exact = 0;                               // Exact flags
   fftypes::SIMDLevel level = fftypes::SIMDNone;     // skipped where unsupported
+  // Accuracy over the random inputs only: for the largest sizes, where the
+  // long-double reference is slow and the exact flags cover the structured
+  // signals.
+  bool randomInputsOnly = false;
 };
 
 // The case of a registry entry: its size, pair, level and twiddle functions.
@@ -233,7 +237,8 @@ std::vector<T> Transform(const CodeletCase<T>& c, bool inverse, std::span<const 
 template <class T>
 void CheckContract(const CodeletCase<T>& c);
 
-// Forward, inverse and round-trip error within ErrorBound for StandardInputs.
+// Forward, inverse and round-trip error within ErrorBound for StandardInputs
+// (their random ones only, with c.randomInputsOnly).
 template <class T>
 void CheckAccuracy(const CodeletCase<T>& c);
 
