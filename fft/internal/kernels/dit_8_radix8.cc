@@ -1,0 +1,26 @@
+// 8 points as one radix-8 step: the same steps as the mixed radix-4/2 form,
+// registered apart.
+#include "fft/internal/kernels/dit_passes.h"
+#include "fft/internal/kernels/dit_radix4_radix8.h"
+
+namespace fft::kernels {
+
+using ditpass::In;
+using ditpass::Out;
+
+bool forwardDIT8Radix8Complex64(Out<complex64> dst, In<complex64> src, In<complex64> twiddle, Out<complex64> scratch) {
+  return ditpass::dit8<false, complex64>(dst, src, twiddle, scratch);
+}
+bool inverseDIT8Radix8Complex64(Out<complex64> dst, In<complex64> src, In<complex64> twiddle, Out<complex64> scratch) {
+  return ditpass::dit8<true, complex64>(dst, src, twiddle, scratch);
+}
+bool forwardDIT8Radix8Complex128(Out<complex128> dst, In<complex128> src, In<complex128> twiddle,
+                                 Out<complex128> scratch) {
+  return ditpass::dit8<false, complex128>(dst, src, twiddle, scratch);
+}
+bool inverseDIT8Radix8Complex128(Out<complex128> dst, In<complex128> src, In<complex128> twiddle,
+                                 Out<complex128> scratch) {
+  return ditpass::dit8<true, complex128>(dst, src, twiddle, scratch);
+}
+
+}  // namespace fft::kernels
