@@ -13,9 +13,7 @@ namespace {
 struct readState {
   std::span<const uint8_t> data;
   size_t pos = 0;
-  int64_t width = 0;
-  int64_t height = 0;
-  std::vector<uint8_t> bytes;  // 8 bytes per pixel, big-endian samples
+  Image* image = nullptr;
   std::vector<png_bytep> rows;
 };
 
@@ -33,18 +31,22 @@ bool readImage(png_structp png, png_infop info, readState* st) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, st, readData);
   png_read_info(png, info);
-  png_set_expand_16(png);  // also expands palettes, low bit depths and tRNS
+  Image& img = *st->image;
+  img.Depth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
+  png_set_expand(png);  // palettes, low bit depths and tRNS
   png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xffff, PNG_FILLER_AFTER);
+  png_set_add_alpha(png, img.Depth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  st->width = png_get_image_width(png, info);
-  st->height = png_get_image_height(png, info);
+  img.Width = png_get_image_width(png, info);
+  img.Height = png_get_image_height(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
-  if (rowBytes != static_cast<size_t>(st->width) * 8) png_error(png, "unexpected row layout");
-  st->bytes.resize(rowBytes * static_cast<size_t>(st->height));
-  st->rows.resize(static_cast<size_t>(st->height));
-  for (size_t y = 0; y < st->rows.size(); ++y) st->rows[y] = st->bytes.data() + y * rowBytes;
+  if (rowBytes != static_cast<size_t>(img.Width) * 4 * static_cast<size_t>(img.Depth / 8)) {
+    png_error(png, "unexpected row layout");
+  }
+  img.Samples.resize(rowBytes * static_cast<size_t>(img.Height));
+  st->rows.resize(static_cast<size_t>(img.Height));
+  for (size_t y = 0; y < st->rows.size(); ++y) st->rows[y] = img.Samples.data() + y * rowBytes;
   png_read_image(png, st->rows.data());
   png_read_end(png, nullptr);
   return true;
@@ -72,15 +74,10 @@ DecodeResult Decode(std::span<const uint8_t> data) {
   }
   readState st;
   st.data = data;
+  st.image = &r.image;
   if (!readImage(png, info, &st)) {
+    r.image = Image();
     r.err = base::Errorf("png: %s", std::string(s.message));
-    return r;
-  }
-  r.image.Width = st.width;
-  r.image.Height = st.height;
-  r.image.RGBA.resize(st.bytes.size() / 2);
-  for (size_t i = 0; i < r.image.RGBA.size(); ++i) {
-    r.image.RGBA[i] = static_cast<uint16_t>(st.bytes[2 * i] << 8 | st.bytes[2 * i + 1]);
   }
   return r;
 }

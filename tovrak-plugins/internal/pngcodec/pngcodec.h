@@ -10,18 +10,21 @@
 
 namespace tovrak_plugins::pngcodec {
 
-// A decoded image as 16-bit red, green, blue and alpha samples per pixel, not
-// premultiplied, rows top to bottom. 8-bit samples v become v * 257 (so the
-// high byte is the stored value), grey becomes equal red, green and blue, a
-// palette is looked up, and an image without alpha is opaque (alpha 65535).
+// A decoded image: red, green, blue and alpha per pixel, not premultiplied,
+// rows top to bottom, read as 16-bit samples. An 8-bit sample v reads as
+// v * 257 (its high byte is the stored value). Grey becomes equal red, green
+// and blue, a palette is looked up, and an image without alpha is opaque.
 struct Image {
   int64_t Width = 0;
   int64_t Height = 0;
-  std::vector<uint16_t> RGBA;
+  int Depth = 8;                 // bits per stored sample: 8 or 16 (big-endian)
+  std::vector<uint8_t> Samples;  // 4 samples per pixel
 
   // The sample of channel c (0 red .. 3 alpha) at (x, y).
   uint16_t At(int64_t x, int64_t y, int c) const {
-    return RGBA[static_cast<size_t>(((y * Width) + x) * 4 + c)];
+    const size_t i = static_cast<size_t>(((y * Width) + x) * 4 + c);
+    if (Depth == 8) return static_cast<uint16_t>(Samples[i] * 257);
+    return static_cast<uint16_t>(Samples[2 * i] << 8 | Samples[2 * i + 1]);
   }
   // Channel c (0 red .. 2 blue) at (x, y) premultiplied by its alpha, in 16
   // bits: the colour over black.

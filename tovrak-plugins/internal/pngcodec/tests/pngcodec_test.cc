@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 namespace tovrak_plugins::pngcodec {
 namespace {
@@ -24,7 +25,8 @@ TEST(PngCodecTest, RoundTripKeepsTheStoredSamples) {
     ASSERT_FALSE(dec.err) << dec.err.Message();
     ASSERT_EQ(dec.image.Width, w);
     ASSERT_EQ(dec.image.Height, h);
-    ASSERT_EQ(dec.image.RGBA.size(), static_cast<size_t>(w * h * 4));
+    ASSERT_EQ(dec.image.Depth, 8);
+    ASSERT_EQ(dec.image.Samples.size(), static_cast<size_t>(w * h * 4));
     for (int64_t y = 0; y < h; ++y) {
       for (int64_t x = 0; x < w; ++x) {
         const size_t p = static_cast<size_t>((y * w + x) * channels);
@@ -32,6 +34,41 @@ TEST(PngCodecTest, RoundTripKeepsTheStoredSamples) {
         ASSERT_EQ(dec.image.At(x, y, 3), channels == 4 ? px[p + 3] * 257 : 0xffff);
       }
     }
+  }
+}
+
+// A PNG in a layout Encode does not write, through libpng's simplified API.
+std::vector<uint8_t> writeSimplified(uint32_t format, const void* pixels, uint32_t w, uint32_t h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.format = format;
+  image.width = w;
+  image.height = h;
+  size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+  std::vector<uint8_t> out(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr));
+  out.resize(size);
+  return out;
+}
+
+TEST(PngCodecTest, GreySixteenBitAndAlphaLayoutsExpandToRGBA) {
+  const uint16_t grey16[] = {0x0000, 0x1234, 0xfedc, 0xffff};
+  DecodeResult dec = Decode(writeSimplified(PNG_FORMAT_LINEAR_Y, grey16, 2, 2));
+  ASSERT_FALSE(dec.err) << dec.err.Message();
+  EXPECT_EQ(dec.image.Depth, 16);
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(dec.image.At(i % 2, i / 2, c), grey16[i]);
+    EXPECT_EQ(dec.image.At(i % 2, i / 2, 3), 0xffff);
+  }
+
+  const uint8_t greyAlpha[] = {10, 255, 200, 0, 77, 128};
+  dec = Decode(writeSimplified(PNG_FORMAT_GA, greyAlpha, 3, 1));
+  ASSERT_FALSE(dec.err) << dec.err.Message();
+  EXPECT_EQ(dec.image.Depth, 8);
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(dec.image.At(i, 0, c), greyAlpha[2 * i] * 257) << i;
+    EXPECT_EQ(dec.image.At(i, 0, 3), greyAlpha[2 * i + 1] * 257) << i;
   }
 }
 
@@ -68,7 +105,7 @@ TEST(PngCodecTest, BrokenDataIsAnError) {
     DecodeResult dec = Decode(c.data);
     ASSERT_TRUE(dec.err) << c.name;
     EXPECT_EQ(dec.err.Message().rfind("png: ", 0), 0u) << dec.err.Message();
-    EXPECT_TRUE(dec.image.RGBA.empty()) << c.name;
+    EXPECT_TRUE(dec.image.Samples.empty()) << c.name;
   }
 }
 

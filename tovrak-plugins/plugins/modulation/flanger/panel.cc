@@ -107,10 +107,12 @@ void captionFace::paint(panelPixels& pixels, int left, int top, int width, int h
   // face may start inside one. Divisions truncate towards zero.
   int64_t x = ch == 1 ? ((width - total / captionScale) / 2) * captionScale : (captionScale * width - total) / 2;
 
-  // The supersampled box; neighbouring cells' blank margins merge by maximum.
-  uint8_t work[captionScale * captionMaxH][captionScale * captionMaxW * 3] = {};
+  // The supersampled box, rows of `cols` bytes; neighbouring cells' blank
+  // margins merge by maximum. It lives on the stack: no allocation per paint.
   const int64_t rows = int64_t{captionScale} * height;
   const int64_t cols = int64_t{captionScale} * width * ch;
+  uint8_t work[captionScale * captionMaxH * captionScale * captionMaxW * 3];
+  std::fill_n(work, rows * cols, 0);
   for (const captionGlyph* g : glyphs) {
     if (g->pixels.empty()) continue;
     const int64_t stride = (g->advance + 2 * captionPad) * ch;
@@ -122,17 +124,21 @@ void captionFace::paint(panelPixels& pixels, int left, int top, int width, int h
     const int64_t j1 = std::min((x + g->advance + captionPad) * ch, cols);
     for (int64_t y = 0; y < rows; ++y) {
       const uint8_t* cell = g->pixels.data() + y * stride;
-      for (int64_t j = j0; j < j1; ++j) work[y][j] = std::max(work[y][j], cell[j - offset]);
+      uint8_t* line = work + y * cols;
+      for (int64_t j = j0; j < j1; ++j) line[j] = std::max(line[j], cell[j - offset]);
     }
     x += g->advance;
   }
 
+  // Each panel pixel is the mean of its 4 x 4 supersampled pixels.
   for (int y = 0; y < height; ++y) {
+    const uint8_t* block = work + int64_t{captionScale} * y * cols;
     for (int i = 0; i < width; ++i) {
       uint32_t sum[3] = {};
-      for (int64_t c = 0; c < ch; ++c) {
-        for (int r = 0; r < captionScale; ++r) {
-          for (int k = 0; k < captionScale; ++k) sum[c] += work[captionScale * y + r][(captionScale * i + k) * ch + c];
+      for (int r = 0; r < captionScale; ++r) {
+        const uint8_t* p = block + r * cols + int64_t{captionScale} * i * ch;
+        for (int k = 0; k < captionScale; ++k) {
+          for (int64_t c = 0; c < ch; ++c) sum[c] += p[k * ch + c];
         }
       }
       if (sum[0] == 0 && sum[1] == 0 && sum[2] == 0) continue;

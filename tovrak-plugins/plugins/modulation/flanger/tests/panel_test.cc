@@ -62,8 +62,8 @@ TEST(FlangerPanelTest, CommittedStripIsWhatItsGeneratorDraws) {
   ASSERT_EQ(png.image.Width, 2340);
   ASSERT_EQ(png.image.Height, 36);
   const std::vector<uint8_t> drawn = drawDialStrip();
-  ASSERT_EQ(drawn.size(), png.image.RGBA.size());
-  for (size_t i = 0; i < drawn.size(); ++i) ASSERT_EQ(png.image.RGBA[i], drawn[i] * 257) << i;
+  ASSERT_EQ(png.image.Depth, 8);
+  EXPECT_TRUE(png.image.Samples == drawn);
   // Transparent outside the dial, opaque at its centre.
   EXPECT_EQ(png.image.At(0, 0, 3), 0);
   EXPECT_EQ(png.image.At(35 * 36 + 18, 18, 3), 0xffff);
