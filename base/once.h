@@ -3,7 +3,9 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace base {
@@ -14,7 +16,8 @@ namespace base {
 // could only fail to read in the same way.
 //
 // The value is never destroyed, so a thread still using it while the process
-// exits finds it intact. Hold a OnceValue in a function-local static.
+// exits finds it intact. Hold a OnceValue in a function-local static: the
+// value lives in it, so what it owns stays reachable.
 template <class T>
 class OnceValue {
  public:
@@ -26,7 +29,7 @@ class OnceValue {
   const T& Get(Make&& make) {
     std::call_once(once_, [&] {
       try {
-        value_ = new T(std::forward<Make>(make)());
+        value_ = ::new (static_cast<void*>(storage_)) T(std::forward<Make>(make)());
       } catch (...) {
         fault_ = std::current_exception();
       }
@@ -37,6 +40,7 @@ class OnceValue {
 
  private:
   std::once_flag once_;
+  alignas(T) unsigned char storage_[sizeof(T)];
   const T* value_ = nullptr;
   std::exception_ptr fault_;
 };

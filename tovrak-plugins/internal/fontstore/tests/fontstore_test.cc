@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,13 +155,16 @@ TEST(FontStoreTest, Latin1ReadsEveryByteAsACharacter) {
 }
 
 TEST(FontStoreTest, FallbackWarnsOncePerProduct) {
-  const std::regex line(
-      R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d Flanger: built without the tovrak_fonts tag; captions use the Liberation Sans fallback \(see FONTS\.md\)
-)");
   testing::internal::CaptureStderr();
   Fallback("Flanger");
-  std::string first = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(std::regex_match(first, line)) << first;
+  const std::string first = testing::internal::GetCapturedStderr();
+  // "2006/01/02 15:04:05 " and the message.
+  const std::string stamp = first.substr(0, 20);
+  EXPECT_EQ(stamp.find_first_not_of("0123456789/: "), std::string::npos) << first;
+  EXPECT_EQ(std::count(stamp.begin(), stamp.end(), '/'), 2) << first;
+  EXPECT_EQ(std::count(stamp.begin(), stamp.end(), ':'), 2) << first;
+  EXPECT_EQ(first.substr(20),
+            "Flanger: built without the tovrak_fonts tag; captions use the Liberation Sans fallback (see FONTS.md)\n");
 
   testing::internal::CaptureStderr();
   Fallback("Flanger");
