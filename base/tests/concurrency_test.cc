@@ -1,11 +1,14 @@
 // Concurrent use of the map and the pool; also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "base/concurrent_map.h"
+#include "base/once.h"
 #include "base/pool.h"
 
 namespace base {
@@ -48,6 +51,27 @@ TEST(ConcurrencyTest, PooledObjectsAreNeverShared) {
     });
   }
   for (std::thread& th : threads) th.join();
+}
+
+TEST(ConcurrencyTest, OnceValueMakesItsValueOnceForConcurrentCallers) {
+  OnceValue<std::string> once;
+  std::atomic<int> made{0};
+  std::vector<const std::string*> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] {
+      seen[i] = &once.Get([&] {
+        ++made;
+        return std::string("value");
+      });
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(made.load(), 1);
+  for (const std::string* s : seen) {
+    EXPECT_EQ(s, seen[0]);
+    EXPECT_EQ(*s, "value");
+  }
 }
 
 }  // namespace

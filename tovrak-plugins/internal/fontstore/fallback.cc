@@ -1,9 +1,8 @@
 #include <cstdio>
 #include <ctime>
-#include <mutex>
-#include <set>
 #include <string>
 
+#include "base/concurrent_map.h"
 #include "base/format.h"
 #include "tovrak-plugins/internal/fontstore/fontstore.h"
 
@@ -28,12 +27,9 @@ void logLine(const std::string& message) {
 }  // namespace
 
 void Fallback(std::string_view product) {
-  static auto* mu = new std::mutex;
-  static auto* warned = new std::set<std::string, std::less<>>;
-  {
-    std::lock_guard lock(*mu);
-    if (!warned->emplace(product).second) return;
-  }
+  // The product names already warned about; never freed.
+  static auto* warned = new base::ConcurrentMap<std::string, bool>;
+  if (warned->LoadOrStore(std::string(product), true).loaded) return;
   logLine(base::Sprintf("%s: built without the %s tag; captions use the Liberation Sans fallback (see FONTS.md)",
                         product, fontsTag));
 }
