@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -48,5 +49,10 @@ struct EncodeResult {
 };
 
 EncodeResult Encode(std::span<const uint8_t> pixels, int64_t width, int64_t height, int channels);
+
+// Encode, then write the PNG to the file at path (for tools and tests; the
+// module writes no files).
+EncodeResult WriteFile(const std::string& path, std::span<const uint8_t> pixels, int64_t width, int64_t height,
+                       int channels);
 
 }  // namespace tovrak_plugins::pngcodec

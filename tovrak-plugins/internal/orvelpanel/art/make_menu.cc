@@ -51,15 +51,10 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  const std::vector<uint8_t> rgb = fontstore::Tint(mask, background, ink);
-  tovrak_plugins::pngcodec::EncodeResult png = tovrak_plugins::pngcodec::Encode(rgb, width, height, 3);
+  const tovrak_plugins::pngcodec::EncodeResult png =
+      tovrak_plugins::pngcodec::WriteFile(argv[1], fontstore::Tint(mask, background, ink), width, height, 3);
   if (png.err) {
     std::fprintf(stderr, "%s\n", png.err.Message().c_str());
-    return 1;
-  }
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr || std::fwrite(png.data.data(), 1, png.data.size(), f) != png.data.size() || std::fclose(f) != 0) {
-    std::perror(argv[1]);
     return 1;
   }
   std::printf("%s: %zu bytes\n", argv[1], png.data.size());

@@ -1,6 +1,9 @@
 #include "tovrak-plugins/internal/pngcodec/pngcodec.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,21 @@ TEST(PngCodecTest, EncodeRefusesAShortBufferOrAnOddLayout) {
   EXPECT_TRUE(Encode(std::span(px).first(px.size() - 1), 4, 4, 4).err);
   EXPECT_TRUE(Encode(px, 4, 4, 2).err);
   EXPECT_TRUE(Encode(px, 0, 4, 4).err);
+}
+
+TEST(PngCodecTest, WriteFileWritesTheEncodedBytes) {
+  std::vector<uint8_t> px = rampPixels(5, 3, 3);
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "pngcodec_test.png";
+  EncodeResult written = WriteFile(file, px, 5, 3, 3);
+  ASSERT_FALSE(written.err) << written.err.Message();
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, written.data);
+  EXPECT_EQ(back, Encode(px, 5, 3, 3).data);
+  std::filesystem::remove(file);
+
+  EncodeResult missing = WriteFile("/nonexistent-dir/x.png", px, 5, 3, 3);
+  EXPECT_EQ(missing.err.Message().rfind("png: open /nonexistent-dir/x.png: ", 0), 0u) << missing.err.Message();
 }
 
 }  // namespace

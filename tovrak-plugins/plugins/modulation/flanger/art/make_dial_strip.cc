@@ -11,15 +11,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s output.png\n", argv[0]);
     return 2;
   }
-  const std::vector<uint8_t> strip = tovrak_plugins::flanger::drawDialStrip();
-  tovrak_plugins::pngcodec::EncodeResult png = tovrak_plugins::pngcodec::Encode(strip, 65 * 36, 36, 4);
+  const tovrak_plugins::pngcodec::EncodeResult png =
+      tovrak_plugins::pngcodec::WriteFile(argv[1], tovrak_plugins::flanger::drawDialStrip(), 65 * 36, 36, 4);
   if (png.err) {
     std::fprintf(stderr, "%s\n", png.err.Message().c_str());
-    return 1;
-  }
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr || std::fwrite(png.data.data(), 1, png.data.size(), f) != png.data.size() || std::fclose(f) != 0) {
-    std::perror(argv[1]);
     return 1;
   }
   std::printf("%s: %zu bytes\n", argv[1], png.data.size());

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -258,13 +257,9 @@ TEST(FlangerPanelTest, WritesOnePanelOfEachEdition) {
       rgbBytes.insert(rgbBytes.end(), ctx.GetImage().Data.begin() + ptrdiff_t(k),
                       ctx.GetImage().Data.begin() + ptrdiff_t(k + 3));
     }
-    pngcodec::EncodeResult png = pngcodec::Encode(rgbBytes, flangerWidth, flangerHeight, 3);
-    ASSERT_FALSE(png.err) << png.err.Message();
     const std::filesystem::path file = dir / (legacy ? "flanger-classic.png" : "flanger-standard.png");
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << file;
-    EXPECT_EQ(std::fwrite(png.data.data(), 1, png.data.size(), f), png.data.size());
-    EXPECT_EQ(std::fclose(f), 0);
+    pngcodec::EncodeResult png = pngcodec::WriteFile(file, rgbBytes, flangerWidth, flangerHeight, 3);
+    EXPECT_FALSE(png.err) << png.err.Message();
   }
 }
 
