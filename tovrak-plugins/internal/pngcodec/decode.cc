@@ -60,22 +60,15 @@ DecodeResult Decode(std::span<const uint8_t> data) {
     r.err = base::Error::New("png: not a PNG image");
     return r;
   }
-  session s;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  struct release {
-    png_structp* png;
-    png_infop* info;
-    ~release() { png_destroy_read_struct(png, info, nullptr); }
-  } guard{&png, &info};
-  if (info == nullptr) {
+  session s(session::reading);
+  if (!s.ok()) {
     r.err = base::Error::New("png: out of memory");
     return r;
   }
   readState st;
   st.data = data;
   st.image = &r.image;
-  if (!readImage(png, info, &st)) {
+  if (!readImage(s.png, s.info, &st)) {
     r.image = Image();
     r.err = base::Errorf("png: %s", std::string(s.message));
   }

@@ -46,22 +46,15 @@ EncodeResult Encode(std::span<const uint8_t> pixels, int64_t width, int64_t heig
                          pixels.size());
     return r;
   }
-  session s;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  struct release {
-    png_structp* png;
-    png_infop* info;
-    ~release() { png_destroy_write_struct(png, info); }
-  } guard{&png, &info};
-  if (info == nullptr) {
+  session s(session::writing);
+  if (!s.ok()) {
     r.err = base::Error::New("png: out of memory");
     return r;
   }
   writeState st{std::vector<png_bytep>(static_cast<size_t>(height)), &r.data};
   const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(channels);
   for (size_t y = 0; y < st.rows.size(); ++y) st.rows[y] = const_cast<png_bytep>(pixels.data() + y * stride);
-  if (!writeImage(png, info, &st, width, height, channels)) {
+  if (!writeImage(s.png, s.info, &st, width, height, channels)) {
     r.data.clear();
     r.err = base::Errorf("png: %s", std::string(s.message));
   }
