@@ -151,7 +151,7 @@ TEST(FlangerEditorModelTest, ClassicMixKeepsItsCopiesUntilTheNextAttachment) {
   // The user drags Mix to 80: the dial follows, the readout stays.
   m.classicMix = 80;
   mix.SetPlain(80);
-  EXPECT_EQ(m.frame().glyphs[mixID], 52);  // integer part of 52
+  EXPECT_EQ(m.frame().glyphs[mixID], 52);  // 65 x 0.8
   EXPECT_EQ(m.frame().readouts[mixID], "50 %");
 
   // Attached again, both show the parameter.
