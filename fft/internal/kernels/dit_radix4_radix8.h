@@ -67,6 +67,40 @@ CodeletSignature128 forwardDIT8192Radix4Then2Complex128, inverseDIT8192Radix4The
 CodeletSignature64 forwardDIT32768Radix4Then2Complex64, inverseDIT32768Radix4Then2Complex64;
 CodeletSignature128 forwardDIT32768Radix4Then2Complex128, inverseDIT32768Radix4Then2Complex128;
 
+// ---- 16 points: one straight-line 16-point kernel (fft16.h) ----
+// Reads neither twiddle nor scratch, though both must hold 16 values.
+CodeletSignature64 forwardDIT16Radix16Complex64, inverseDIT16Radix16Complex64;
+CodeletSignature128 forwardDIT16Radix16Complex128, inverseDIT16Radix16Complex128;
+
+// ---- Decomposed: 512 = 16 × 32 and 1024 = 32 × 32 ----
+// Column transforms into scratch, a twiddle product, row transforms into dst;
+// no permutation table. scratch must be apart from src, and from dst in the
+// forward; the inverse accepts dst being scratch itself. Twiddle entries
+// from 466 (512) and 962 (1024) on are never read.
+CodeletSignature64 forwardDIT512Mixed16x32Complex64, inverseDIT512Mixed16x32Complex64;
+CodeletSignature128 forwardDIT512Mixed16x32Complex128, inverseDIT512Mixed16x32Complex128;
+CodeletSignature64 forwardDIT1024Mixed32x32Complex64, inverseDIT1024Mixed32x32Complex64;
+CodeletSignature128 forwardDIT1024Mixed32x32Complex128, inverseDIT1024Mixed32x32Complex128;
+
+// The first stage of the 1024-point forward: out[c + 32k] = Y_c[k]·tw[c·k],
+// Y_c the 32-point transform of src[c + 32q]. Each view must hold 1024
+// values; a shorter one is a programming fault.
+void stage1ForwardDIT1024Radix32x32Complex64(std::span<complex64> out, std::span<const complex64> src,
+                                             std::span<const complex64> tw);
+void stage1ForwardDIT1024Radix32x32Complex128(std::span<complex128> out, std::span<const complex128> src,
+                                              std::span<const complex128> tw);
+
+// ---- 32 points from the definition: 32 sums of 32 products ----
+// Reads twiddle[0 … 31]; scratch is written only in place.
+CodeletSignature64 forwardDIT32Radix32Complex64, inverseDIT32Radix32Complex64;
+CodeletSignature128 forwardDIT32Radix32Complex128, inverseDIT32Radix32Complex128;
+
+// ---- 512 points in three radix-8 passes ----
+// W_8^1 … W_8^3 come from twiddle[64], [128], [192], multiplied in full;
+// entries from 442 on are never read. scratch is written only in place.
+CodeletSignature64 forwardDIT512Radix8Complex64, inverseDIT512Radix8Complex64;
+CodeletSignature128 forwardDIT512Radix8Complex128, inverseDIT512Radix8Complex128;
+
 // ---- 8 points: two 4-point transforms joined by a radix-2 pass ----
 // Both schemes run the same steps and agree bit for bit; only twiddle[1 … 3]
 // are read. scratch is written only in place.

@@ -191,11 +191,79 @@ std::vector<Case<T>> eightPointCases() {
                                               forwardDIT8Radix8Complex128, inverseDIT8Radix8Complex128))};
 }
 
+// The 16-point codelet: reads neither twiddle nor scratch.
+template <class T>
+std::vector<Case<T>> radix16Cases() {
+  const Pair<T> pair = pick<T>(forwardDIT16Radix16Complex64, inverseDIT16Radix16Complex64,
+                               forwardDIT16Radix16Complex128, inverseDIT16Radix16Complex128);
+  return {{.name = "DIT16",
+           .forward = pair.forward,
+           .inverse = pair.inverse,
+           .n = 16,
+           .scratchOutOfPlace = ct::ScratchAfter::Untouched,
+           .scratchInPlace = ct::ScratchAfter::Untouched,
+           .longerAliasedDst = ct::LongerAliasedDst::OutOfPlace,
+           .unreadTwiddle = ct::TwiddlesReadOnly(0, 0),
+           .exact = ct::kExactImpulse}};
+}
+
+// The decomposed codelets: scratch always holds intermediate values; no
+// in-place test, since src is read only by the first stage and dst written
+// only by the second.
+template <class T>
+std::vector<Case<T>> decomposedCases() {
+  const auto member = [](std::string name, std::int64_t n, Pair<T> pair, std::int64_t twiddlesRead) {
+    return Case<T>{.name = std::move(name),
+                   .forward = pair.forward,
+                   .inverse = pair.inverse,
+                   .n = n,
+                   .scratchOutOfPlace = ct::ScratchAfter::Clobbered,
+                   .scratchInPlace = ct::ScratchAfter::Clobbered,
+                   .longerAliasedDst = ct::LongerAliasedDst::OutOfPlace,
+                   .unreadTwiddle = ct::TwiddlesReadOnly(0, twiddlesRead),
+                   .exact = ct::kExactImpulse};
+  };
+  return {member("DIT512Mixed16x32", 512,
+                 pick<T>(forwardDIT512Mixed16x32Complex64, inverseDIT512Mixed16x32Complex64,
+                         forwardDIT512Mixed16x32Complex128, inverseDIT512Mixed16x32Complex128),
+                 466),
+          member("DIT1024Mixed32x32", 1024,
+                 pick<T>(forwardDIT1024Mixed32x32Complex64, inverseDIT1024Mixed32x32Complex64,
+                         forwardDIT1024Mixed32x32Complex128, inverseDIT1024Mixed32x32Complex128),
+                 962)};
+}
+
+// The direct 32-point and the radix-8 512-point codelets: the work in scratch
+// only in place (first elements compared), scaled after the copy.
+template <class T>
+std::vector<Case<T>> radix32Radix8Cases() {
+  const auto member = [](std::string name, std::int64_t n, Pair<T> pair, std::int64_t twiddlesRead) {
+    return Case<T>{.name = std::move(name),
+                   .forward = pair.forward,
+                   .inverse = pair.inverse,
+                   .n = n,
+                   .scratchOutOfPlace = ct::ScratchAfter::Untouched,
+                   .scratchInPlace = ct::ScratchAfter::HoldsUnscaledResult,
+                   .longerAliasedDst = ct::LongerAliasedDst::InPlace,
+                   .unreadTwiddle = ct::TwiddlesReadOnly(0, twiddlesRead),
+                   .exact = ct::kExactImpulse};
+  };
+  return {member("DIT32Radix32", 32,
+                 pick<T>(forwardDIT32Radix32Complex64, inverseDIT32Radix32Complex64, forwardDIT32Radix32Complex128,
+                         inverseDIT32Radix32Complex128),
+                 32),
+          member("DIT512Radix8", 512,
+                 pick<T>(forwardDIT512Radix8Complex64, inverseDIT512Radix8Complex64, forwardDIT512Radix8Complex128,
+                         inverseDIT512Radix8Complex128),
+                 442)};
+}
+
 // Every codelet of the family.
 template <class T>
 std::vector<Case<T>> allCases() {
   std::vector<Case<T>> all;
-  for (auto list : {radix4Cases<T>, radix4Then2Cases<T>, eightPointCases<T>}) {
+  for (auto list : {radix4Cases<T>, radix4Then2Cases<T>, eightPointCases<T>, radix16Cases<T>, decomposedCases<T>,
+                    radix32Radix8Cases<T>}) {
     for (Case<T>& c : list()) all.push_back(std::move(c));
   }
   return all;
