@@ -51,6 +51,18 @@ inline void transform4(Vec& u0, Vec& u1, Vec& u2, Vec& u3) {
   u3 = _mm_sub_pd(d0, rd1);
 }
 
+// F of src[a], src[b], src[c], src[d] into v[0 … 3].
+template <bool Inverse>
+inline void gatherTransform4(complex128* v, const complex128* src, std::int64_t a, std::int64_t b, std::int64_t c,
+                             std::int64_t d) {
+  Vec u0 = load(src + a), u1 = load(src + b), u2 = load(src + c), u3 = load(src + d);
+  transform4<Inverse>(u0, u1, u2, u3);
+  store(v, u0);
+  store(v + 1, u1);
+  store(v + 2, u2);
+  store(v + 3, u3);
+}
+
 inline void copy(complex128* dst, const complex128* v, std::int64_t n) {
   for (std::int64_t k = 0; k < n; ++k) store(dst + k, load(v + k));
 }
@@ -110,13 +122,7 @@ void radix2Passes(complex128* dst, const complex128* src, const complex128* tw, 
   complex128* v = dst == src ? scratch : dst;
   if constexpr (Fused4) {
     for (std::int64_t q = 0; q < N; q += 4) {
-      Vec u0 = load(src + perm[q]), u1 = load(src + perm[q + 2]);
-      Vec u2 = load(src + perm[q + 1]), u3 = load(src + perm[q + 3]);
-      transform4<Inverse>(u0, u1, u2, u3);
-      store(v + q, u0);
-      store(v + q + 1, u1);
-      store(v + q + 2, u2);
-      store(v + q + 3, u3);
+      gatherTransform4<Inverse>(v + q, src, perm[q], perm[q + 2], perm[q + 1], perm[q + 3]);
     }
   } else {
     for (std::int64_t p = 0; p < N; p += 2) {
@@ -175,13 +181,7 @@ bool radix4(complex128* dst, std::int64_t dstLen, const complex128* src, std::in
   if (!acceptsFixedSize(N, dstLen, srcLen, twiddleLen, scratchLen) || permLen < N) return false;
   complex128* v = dst == src ? scratch : dst;
   for (std::int64_t q = 0; q < N; q += 4) {
-    Vec u0 = load(src + perm[q]), u1 = load(src + perm[q + 1]);
-    Vec u2 = load(src + perm[q + 2]), u3 = load(src + perm[q + 3]);
-    transform4<Inverse>(u0, u1, u2, u3);
-    store(v + q, u0);
-    store(v + q + 1, u1);
-    store(v + q + 2, u2);
-    store(v + q + 3, u3);
+    gatherTransform4<Inverse>(v + q, src, perm[q], perm[q + 1], perm[q + 2], perm[q + 3]);
   }
   for (std::int64_t m = 4; m <= (Then2 ? N / 8 : N / 4); m *= 4) {
     const std::int64_t s = N / (4 * m);
