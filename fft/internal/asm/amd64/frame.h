@@ -30,9 +30,10 @@
 //    folder: sse2_f64_size1024_radix4.cc, sse3_f32_size8_radix2.cc,
 //    avx2_f32_size16_radix2.cc, avx512_f32_size256_radix8_then2.cc. The prefix
 //    alone chooses the compile flags (CMakeLists.txt): sse2_ none (baseline),
-//    sse3_ -msse3, avx2_ -mavx2 -mfma, avx512_ -mavx512f -mfma; -ffp-contract=
-//    off holds everywhere, so only the fmadd/fmsub intrinsics fuse. Re-run the
-//    CMake configure step after adding the file.
+//    sse3_ -msse3, avx2_ -mavx2 -mfma, avx512_ -mavx512f (AVX-512 Foundation
+//    and the AVX forms it brings, no other subset and no VEX FMA);
+//    -ffp-contract=off holds everywhere, so only the fmadd/fmsub intrinsics
+//    fuse. Re-run the CMake configure step after adding the file.
 // 2. A file of a flagged set (sse3_, avx2_, avx512_) includes only this
 //    header, <cstdint>, the intrinsics header and its set's own body headers.
 //    Every helper there has internal linkage (anonymous namespace or static):
