@@ -27,10 +27,30 @@ namespace {
 
 // ---- Loads and stores, any alignment ----
 
-FFT_AVX512_INLINE __m512 load8(const complex64* p) { return _mm512_loadu_ps(&p->re); }
-FFT_AVX512_INLINE void store8(complex64* p, __m512 v) { _mm512_storeu_ps(&p->re, v); }
-FFT_AVX512_INLINE __m512d load4(const complex128* p) { return _mm512_loadu_pd(&p->re); }
-FFT_AVX512_INLINE void store4(complex128* p, __m512d v) { _mm512_storeu_pd(&p->re, v); }
+FFT_AVX512_INLINE __m512 load(const complex64* p) { return _mm512_loadu_ps(&p->re); }
+FFT_AVX512_INLINE void store(complex64* p, __m512 v) { _mm512_storeu_ps(&p->re, v); }
+FFT_AVX512_INLINE __m512d load(const complex128* p) { return _mm512_loadu_pd(&p->re); }
+FFT_AVX512_INLINE void store(complex128* p, __m512d v) { _mm512_storeu_pd(&p->re, v); }
+
+// Values from single-value loads: (p[i0], …, p[i3]) and (p[i0], …, p[i7]).
+FFT_AVX512_INLINE __m512d gather(const complex128* p, std::int64_t i0, std::int64_t i1, std::int64_t i2,
+                                 std::int64_t i3) {
+  __m512 v = _mm512_castps128_ps512(_mm_castpd_ps(_mm_loadu_pd(&p[i0].re)));
+  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&p[i1].re)), 1);
+  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&p[i2].re)), 2);
+  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&p[i3].re)), 3);
+  return _mm512_castps_pd(v);
+}
+FFT_AVX512_INLINE __m128 loadPair(const complex64* a, const complex64* b) {
+  const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(b));
+}
+FFT_AVX512_INLINE __m512 gather(const complex64* p, std::int64_t i0, std::int64_t i1, std::int64_t i2,
+                                std::int64_t i3, std::int64_t i4, std::int64_t i5, std::int64_t i6, std::int64_t i7) {
+  const __m256 lo = _mm256_insertf128_ps(_mm256_castps128_ps256(loadPair(p + i0, p + i1)), loadPair(p + i2, p + i3), 1);
+  const __m256 hi = _mm256_insertf128_ps(_mm256_castps128_ps256(loadPair(p + i4, p + i5)), loadPair(p + i6, p + i7), 1);
+  return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+}
 
 // A 64-byte constant table.
 FFT_AVX512_INLINE __m512 loadConst(const float* p) { return _mm512_load_ps(p); }
@@ -82,6 +102,31 @@ FFT_AVX512_INLINE void transposeChunks(V& v0, V& v1, V& v2, V& v3) {
   v2 = chunks<1, 3, 1, 3>(e01, e23);
   v1 = chunks<0, 2, 0, 2>(o01, o23);
   v3 = chunks<1, 3, 1, 3>(o01, o23);
+}
+
+// Lane k of col[j] := lane j of row[k], for 8 × 8 complex64 values: 64-bit
+// interleaves of neighbouring rows, then two passes of 128-bit chunk shuffles.
+FFT_AVX512_INLINE void transpose8x8(const __m512 (&row)[8], __m512 (&col)[8]) {
+  __m512d lo[4], hi[4];
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const __m512d a = _mm512_castps_pd(row[2 * i]), b = _mm512_castps_pd(row[2 * i + 1]);
+    lo[i] = _mm512_unpacklo_pd(a, b);  // rows 2i, 2i+1 of columns 0, 2, 4, 6
+    hi[i] = _mm512_unpackhi_pd(a, b);  // … of columns 1, 3, 5, 7
+  }
+  // Rows 0–3 (then 4–7) of columns (0, 4) and (2, 6), likewise for hi.
+  const __m512d l04a = chunks<0, 2, 0, 2>(lo[0], lo[1]), l26a = chunks<1, 3, 1, 3>(lo[0], lo[1]);
+  const __m512d l04b = chunks<0, 2, 0, 2>(lo[2], lo[3]), l26b = chunks<1, 3, 1, 3>(lo[2], lo[3]);
+  const __m512d h15a = chunks<0, 2, 0, 2>(hi[0], hi[1]), h37a = chunks<1, 3, 1, 3>(hi[0], hi[1]);
+  const __m512d h15b = chunks<0, 2, 0, 2>(hi[2], hi[3]), h37b = chunks<1, 3, 1, 3>(hi[2], hi[3]);
+  col[0] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(l04a, l04b));
+  col[4] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(l04a, l04b));
+  col[2] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(l26a, l26b));
+  col[6] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(l26a, l26b));
+  col[1] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(h15a, h15b));
+  col[5] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(h15a, h15b));
+  col[3] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(h37a, h37b));
+  col[7] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(h37a, h37b));
 }
 
 // ---- Quarter turns, exact ----

@@ -14,21 +14,8 @@
 namespace fft::amd64 {
 namespace {
 
-FFT_AVX512_INLINE __m128 loadPair(const complex64* a, const complex64* b) {
-  const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
-  return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(b));
-}
-
-// (p[i0], p[i1], …, p[i7]) from single-value loads.
-FFT_AVX512_INLINE __m512 gather8(const complex64* p, std::int64_t i0, std::int64_t i1, std::int64_t i2, std::int64_t i3,
-                      std::int64_t i4, std::int64_t i5, std::int64_t i6, std::int64_t i7) {
-  const __m256 lo = _mm256_insertf128_ps(_mm256_castps128_ps256(loadPair(p + i0, p + i1)), loadPair(p + i2, p + i3), 1);
-  const __m256 hi = _mm256_insertf128_ps(_mm256_castps128_ps256(loadPair(p + i4, p + i5)), loadPair(p + i6, p + i7), 1);
-  return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
-}
-
 FFT_AVX512_INLINE __m512 gatherStrided(const complex64* p, std::int64_t stride) {
-  return gather8(p, 0, stride, 2 * stride, 3 * stride, 4 * stride, 5 * stride, 6 * stride, 7 * stride);
+  return gather(p, 0, stride, 2 * stride, 3 * stride, 4 * stride, 5 * stride, 6 * stride, 7 * stride);
 }
 
 // Lanes of the pair (a, b) of an in-vector span: a + t in a's lane, a − t in
@@ -71,17 +58,17 @@ bool radix2(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
   // Spans 2, 4 and 8: the factors tw[0]; tw[(k mod 2)·n/4]; tw[k·n/8] in the
   // lanes of the pairs' second members (tw[0] fills the others).
   const std::int64_t q = n / 4, e = n / 8;
-  const __m512 w2 = gather8(tw, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m512 w4 = gather8(tw, 0, 0, 0, q, 0, 0, 0, q);
-  const __m512 w8 = gather8(tw, 0, 0, 0, 0, 0, e, 2 * e, 3 * e);
+  const __m512 w2 = gather(tw, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512 w4 = gather(tw, 0, 0, 0, q, 0, 0, 0, q);
+  const __m512 w8 = gather(tw, 0, 0, 0, 0, 0, e, 2 * e, 3 * e);
   const __m512i select4 = loadIndex(span4Select);
   for (std::int64_t i = 0; i < n; i += 8) {
     const std::int64_t* r = bitrev + i;
-    __m512 v = gather8(src, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+    __m512 v = gather(src, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
     v = spanInVector2<Inverse>(v, w2);
     v = spanInVector4<Inverse>(v, w4, select4);
     v = spanInVector8<Inverse>(v, w8);
-    store8(work + i, v);
+    store(work + i, v);
   }
 
   // Spans from 16 on, eight butterflies per step; the factors of one step
@@ -89,22 +76,22 @@ bool radix2(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
   for (std::int64_t span = 16; span <= n; span *= 2) {
     const std::int64_t h = span / 2, step = n / span;
     for (std::int64_t j = 0; j < h; j += 8) {
-      const __m512 w = step == 1 ? load8(tw + j) : gatherStrided(tw + j * step, step);
+      const __m512 w = step == 1 ? load(tw + j) : gatherStrided(tw + j * step, step);
       const __m512 re = realParts(w), im = imagParts(w);
       for (std::int64_t b = j; b < n; b += span) {
-        const __m512 a = load8(work + b);
-        const __m512 t = twiddleSplit<Inverse>(load8(work + b + h), re, im);
-        store8(work + b, add(a, t));
-        store8(work + b + h, sub(a, t));
+        const __m512 a = load(work + b);
+        const __m512 t = twiddleSplit<Inverse>(load(work + b + h), re, im);
+        store(work + b, add(a, t));
+        store(work + b + h, sub(a, t));
       }
     }
   }
 
   if constexpr (Inverse) {
     const __m512 scale = broadcast(one32 / static_cast<float>(n));
-    for (std::int64_t i = 0; i < n; i += 8) store8(dst + i, mul(load8(work + i), scale));
+    for (std::int64_t i = 0; i < n; i += 8) store(dst + i, mul(load(work + i), scale));
   } else if (work != dst) {
-    for (std::int64_t i = 0; i < n; i += 8) store8(dst + i, load8(work + i));
+    for (std::int64_t i = 0; i < n; i += 8) store(dst + i, load(work + i));
   }
   return true;
 }

@@ -27,29 +27,12 @@ constexpr int reverseBits(int i, int bits) {
 }
 
 // Columns of the 8 × 8 block of complex values whose row k starts at
-// rows[k]: lane k of column j is rows[k][j]. 64-bit interleaves, then two
-// passes of 128-bit chunk shuffles.
+// rows[k]: lane k of column j is rows[k][j].
 FFT_AVX512_INLINE void loadTransposed(const complex64* const (&rows)[8], __m512 (&col)[8]) {
-  __m512d lo[4], hi[4];
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    const __m512d a = _mm512_castps_pd(load8(rows[2 * i])), b = _mm512_castps_pd(load8(rows[2 * i + 1]));
-    lo[i] = _mm512_unpacklo_pd(a, b);  // rows 2i, 2i+1 of columns 0, 2, 4, 6
-    hi[i] = _mm512_unpackhi_pd(a, b);  // … of columns 1, 3, 5, 7
-  }
-  // Rows 0–3 (then 4–7) of columns (0, 4) and (2, 6), likewise for hi.
-  const __m512d l04a = chunks<0, 2, 0, 2>(lo[0], lo[1]), l26a = chunks<1, 3, 1, 3>(lo[0], lo[1]);
-  const __m512d l04b = chunks<0, 2, 0, 2>(lo[2], lo[3]), l26b = chunks<1, 3, 1, 3>(lo[2], lo[3]);
-  const __m512d h15a = chunks<0, 2, 0, 2>(hi[0], hi[1]), h37a = chunks<1, 3, 1, 3>(hi[0], hi[1]);
-  const __m512d h15b = chunks<0, 2, 0, 2>(hi[2], hi[3]), h37b = chunks<1, 3, 1, 3>(hi[2], hi[3]);
-  col[0] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(l04a, l04b));
-  col[4] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(l04a, l04b));
-  col[2] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(l26a, l26b));
-  col[6] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(l26a, l26b));
-  col[1] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(h15a, h15b));
-  col[5] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(h15a, h15b));
-  col[3] = _mm512_castpd_ps(chunks<0, 2, 0, 2>(h37a, h37b));
-  col[7] = _mm512_castpd_ps(chunks<1, 3, 1, 3>(h37a, h37b));
+  __m512 r[8];
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) r[k] = load(rows[k]);
+  transpose8x8(r, col);
 }
 
 // Block b of the bit-reversed order of N inputs: the rows of eight values
@@ -67,7 +50,7 @@ struct SplitVec {
   __m512 re, im;
 };
 FFT_AVX512_INLINE SplitVec splitAt(const complex64* w) {
-  const __m512 v = load8(w);
+  const __m512 v = load(w);
   return {realParts(v), imagParts(v)};
 }
 

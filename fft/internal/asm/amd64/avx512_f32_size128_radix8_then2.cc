@@ -23,7 +23,7 @@ bool size128(complex64* dst, std::int64_t dstLen, const complex64* src, std::int
   transform128<Inverse>(r, tw);
   const __m512 s = broadcast(oneTwentyEighth32);
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) store8(dst + 8 * i, Inverse ? mul(r[i], s) : r[i]);
+  for (int i = 0; i < 16; ++i) store(dst + 8 * i, Inverse ? mul(r[i], s) : r[i]);
   return true;
 }
 

@@ -51,7 +51,7 @@ bool size16(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
   if (!acceptsFixedSize(16, dstLen, srcLen, twiddleLen, scratchLen)) return false;
   const auto& t = avx512c64s16;
   __m512 s, d;
-  stage<Inverse>(load8(src), load8(src + 8), t.w1Re, t.w1Im, s, d);
+  stage<Inverse>(load(src), load(src + 8), t.w1Re, t.w1Im, s, d);
   stage<Inverse>(chunks<0, 1, 0, 1>(s, d), chunks<2, 3, 2, 3>(s, d), t.w2Re, t.w2Im, s, d);
   stage<Inverse>(chunks<0, 2, 0, 2>(s, d), chunks<1, 3, 1, 3>(s, d), t.w3Re, t.w3Im, s, d);
   const __m512d sd = _mm512_castps_pd(s), dd = _mm512_castps_pd(d);
@@ -63,8 +63,8 @@ bool size16(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
     lo = mul(lo, scale);
     hi = mul(hi, scale);
   }
-  store8(dst, lo);
-  store8(dst + 8, hi);
+  store(dst, lo);
+  store(dst + 8, hi);
   return true;
 }
 

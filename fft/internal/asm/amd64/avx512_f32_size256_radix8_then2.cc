@@ -20,31 +20,31 @@ bool size256(complex64* dst, std::int64_t dstLen, const complex64* src, std::int
     __m512 col[8];
     loadBitReversedBlock<256>(src, b, col);
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) store8(work + 8 * reverseBits(8 * b + j, 5), col[j]);
+    for (int j = 0; j < 8; ++j) store(work + 8 * reverseBits(8 * b + j, 5), col[j]);
   }
   __m512 r[16];
   // E: the transform of the even inputs, back to work slots 0 … 15.
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) r[i] = load8(work + 8 * i);
+  for (int i = 0; i < 16; ++i) r[i] = load(work + 8 * i);
   transform128<Inverse>(r, avx512f32Radix8W128.v);
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) store8(work + 8 * i, r[i]);
+  for (int i = 0; i < 16; ++i) store(work + 8 * i, r[i]);
   // O: the odd inputs' transform stays in registers.
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) r[i] = load8(work + 128 + 8 * i);
+  for (int i = 0; i < 16; ++i) r[i] = load(work + 128 + 8 * i);
   transform128<Inverse>(r, avx512f32Radix8W128.v);
   // Work slot s is read before dst slots s and s + 16 are written.
   const __m512 scale = broadcast(twoFiftySixth32);
 #pragma GCC unroll 16
   for (int s = 0; s < 16; ++s) {
-    __m512 e = load8(work + 8 * s);
+    __m512 e = load(work + 8 * s);
     butterfly<Inverse>(e, r[s], splitAt(tw + 8 * s));
     if constexpr (Inverse) {
       e = mul(e, scale);
       r[s] = mul(r[s], scale);
     }
-    store8(dst + 8 * s, e);
-    store8(dst + 128 + 8 * s, r[s]);
+    store(dst + 8 * s, e);
+    store(dst + 128 + 8 * s, r[s]);
   }
   return true;
 }

@@ -45,7 +45,7 @@ bool size32(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
   pairTwiddles(tw, 0, 4, 8, 12, re2, im2);
   pairTwiddles(tw, 0, 6, 12, 18, re3, im3);
   const __m512 negImag = loadConst(negImagPS512x32);
-  __m512 v0 = load8(src), v1 = load8(src + 8), v2 = load8(src + 16), v3 = load8(src + 24);
+  __m512 v0 = load(src), v1 = load(src + 8), v2 = load(src + 16), v3 = load(src + 24);
   radix4<Inverse>(v0, v1, v2, v3, negImag);
   transposeChunks(v0, v1, v2, v3);
   v1 = twiddleSplit<Inverse>(v1, re1, im1);
@@ -55,16 +55,16 @@ bool size32(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
   // F_p[0 … 7] and F_p[8 … 15] of the even (g) and odd (h) inputs.
   const __m512 g0 = deinterleave(deintEvenQ512x32, v0, v1), g1 = deinterleave(deintEvenQ512x32, v2, v3);
   const __m512 h0 = deinterleave(deintOddQ512x32, v0, v1), h1 = deinterleave(deintOddQ512x32, v2, v3);
-  const __m512 t0 = twiddle<Inverse>(h0, load8(tw)), t1 = twiddle<Inverse>(h1, load8(tw + 8));
+  const __m512 t0 = twiddle<Inverse>(h0, load(tw)), t1 = twiddle<Inverse>(h1, load(tw + 8));
   __m512 out[4] = {add(g0, t0), add(g1, t1), sub(g0, t0), sub(g1, t1)};
   if constexpr (Inverse) {
     const __m512 s = broadcast(thirtySecond32);
     for (__m512& o : out) o = mul(o, s);
   }
-  store8(dst, out[0]);
-  store8(dst + 8, out[1]);
-  store8(dst + 16, out[2]);
-  store8(dst + 24, out[3]);
+  store(dst, out[0]);
+  store(dst + 8, out[1]);
+  store(dst + 16, out[2]);
+  store(dst + 24, out[3]);
   return true;
 }
 

@@ -43,7 +43,7 @@ FFT_AVX512_INLINE void radix8Size64(__m512 (&r)[8], __m512 q, __m512 re1, __m512
 
 // u[c] lane k := z[k] lane c. 64-bit unpacks of neighbouring rows, two-source
 // permutes with the two index vectors, then 128-bit chunk shuffles.
-FFT_AVX512_INLINE void transpose8x8(__m512 (&z)[8]) {
+FFT_AVX512_INLINE void transposeSize64(__m512 (&z)[8]) {
   __m512d lo[4], hi[4];
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
@@ -80,7 +80,7 @@ bool size64(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) {
     const int v = BitReversedLoads ? bitReversed[i] : i;
-    r[v] = load8(src + 8 * v);
+    r[v] = load(src + 8 * v);
   }
   radix8Size64<Inverse>(r, q, re1, im1, re3, im3);
   // Lane c of r[k] times W64^(k·c).
@@ -89,11 +89,11 @@ bool size64(complex64* dst, std::int64_t dstLen, const complex64* src, std::int6
     const float* row = avx512F32Size64CrossTw.v + 32 * (k - 1);
     r[k] = twiddleSplit<Inverse>(r[k], loadConst(row), loadConst(row + 16));
   }
-  transpose8x8(r);
+  transposeSize64(r);
   radix8Size64<Inverse>(r, q, re1, im1, re3, im3);
   const __m512 s = broadcast(sixtyFourth32);
 #pragma GCC unroll 8
-  for (int m = 0; m < 8; ++m) store8(dst + 8 * m, Inverse ? mul(r[m], s) : r[m]);
+  for (int m = 0; m < 8; ++m) store(dst + 8 * m, Inverse ? mul(r[m], s) : r[m]);
   return true;
 }
 

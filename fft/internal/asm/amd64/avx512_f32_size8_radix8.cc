@@ -42,7 +42,7 @@ bool size8(complex64* dst, std::int64_t dstLen, const complex64* src, std::int64
            std::int64_t twiddleLen, complex64*, std::int64_t scratchLen) {
   if (!acceptsFixedSize(8, dstLen, srcLen, twiddleLen, scratchLen)) return false;
   const __m512 neg = loadConst(negAll);
-  const __m512 v = load8(src);
+  const __m512 v = load(src);
   // (x0 + x4, x0 − x4, x2 + x6, ∓i·(x2 − x6), x1 + x5, x1 − x5, x3 + x7, ∓i·(x3 − x7))
   const __m512 u = add(permuteSigned(Inverse ? permI1B : permF1B, v, neg),
                        permuteSigned(Inverse ? permI1A : permF1A, v, neg));
@@ -55,7 +55,7 @@ bool size8(complex64* dst, std::int64_t dstLen, const complex64* src, std::int64
   __m512 hi = xorBits(chunks<2, 3, 2, 3>(w, w), loadConst(negHalf));
   hi = _mm512_mask_add_ps(hi, 0xCCCC, hi, t);
   if constexpr (Inverse) lo = mul(lo, broadcast(eighth32));
-  store8(dst, _mm512_fmadd_ps(hi, loadConst(Inverse ? coefI : coefF), lo));
+  store(dst, _mm512_fmadd_ps(hi, loadConst(Inverse ? coefI : coefF), lo));
   return true;
 }
 

@@ -21,15 +21,6 @@ struct Split {
 
 FFT_AVX512_INLINE Split split(V w) { return {realParts(w), imagParts(w)}; }
 
-// (tw[i0], tw[i1], tw[i2], tw[i3]) from four single-value loads.
-FFT_AVX512_INLINE V gather4(const complex128* tw, int i0, int i1, int i2, int i3) {
-  __m512 v = _mm512_castps128_ps512(_mm_castpd_ps(_mm_loadu_pd(&tw[i0].re)));
-  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&tw[i1].re)), 1);
-  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&tw[i2].re)), 2);
-  v = _mm512_insertf32x4(v, _mm_castpd_ps(_mm_loadu_pd(&tw[i3].re)), 3);
-  return _mm512_castps_pd(v);
-}
-
 // ---- 16 points as 4 × 4 ----
 // r_q holds x[j + 4q] in lane j. A radix-4 butterfly over q, the transpose,
 // the products of vector j, lane m by W16^(j·m) (w[j − 1]), and a radix-4

@@ -35,23 +35,23 @@ bool size128(complex128* dst, std::int64_t dstLen, const complex128* src, std::i
   // Each odd vector is stored only after the pair holding it has been read.
 #pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
-    const V a = load4(src + 8 * i), b = load4(src + 8 * i + 4);
+    const V a = load(src + 8 * i), b = load(src + 8 * i + 4);
     v[i] = chunks<0, 2, 0, 2>(a, b);
-    store4(work + 4 * i, chunks<1, 3, 1, 3>(a, b));
+    store(work + 4 * i, chunks<1, 3, 1, 3>(a, b));
   }
   transform64<Inverse>(v, p128Tables, oneTwentyEighth64, negImag);
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) store4(work + 64 + 4 * i, v[i]);
+  for (int i = 0; i < 16; ++i) store(work + 64 + 4 * i, v[i]);
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) v[i] = load4(work + 4 * i);
+  for (int i = 0; i < 16; ++i) v[i] = load(work + 4 * i);
   transform64<Inverse>(v, p128Tables, oneTwentyEighth64, negImag);
   // Each even result is read before the stores that may overwrite it.
 #pragma GCC unroll 16
   for (int i = 0; i < 16; ++i) {
-    const V e = load4(work + 64 + 4 * i);
+    const V e = load(work + 64 + 4 * i);
     const V t = twiddleTable<Inverse>(v[i], p128Combine.s4k[i]);
-    store4(dst + 4 * i, add(e, t));
-    store4(dst + 64 + 4 * i, sub(e, t));
+    store(dst + 4 * i, add(e, t));
+    store(dst + 64 + 4 * i, sub(e, t));
   }
   return true;
 }

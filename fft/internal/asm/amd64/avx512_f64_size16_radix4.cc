@@ -15,8 +15,8 @@ template <bool Inverse>
 bool size16(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen, const complex128* tw,
             std::int64_t twiddleLen, complex128*, std::int64_t scratchLen) {
   if (!acceptsFixedSize(16, dstLen, srcLen, twiddleLen, scratchLen)) return false;
-  const Split w[3] = {split(load4(tw)), split(gather4(tw, 0, 2, 4, 6)), split(gather4(tw, 0, 3, 6, 9))};
-  V r0 = load4(src), r1 = load4(src + 4), r2 = load4(src + 8), r3 = load4(src + 12);
+  const Split w[3] = {split(load(tw)), split(gather(tw, 0, 2, 4, 6)), split(gather(tw, 0, 3, 6, 9))};
+  V r0 = load(src), r1 = load(src + 4), r2 = load(src + 8), r3 = load(src + 12);
   transform16<Inverse>(r0, r1, r2, r3, w, loadConst(negImagPD512x16));
   if constexpr (Inverse) {
     const V s = broadcast(sixteenth64);
@@ -25,10 +25,10 @@ bool size16(complex128* dst, std::int64_t dstLen, const complex128* src, std::in
     r2 = mul(r2, s);
     r3 = mul(r3, s);
   }
-  store4(dst, r0);
-  store4(dst + 4, r1);
-  store4(dst + 8, r2);
-  store4(dst + 12, r3);
+  store(dst, r0);
+  store(dst + 4, r1);
+  store(dst + 8, r2);
+  store(dst + 12, r3);
   return true;
 }
 

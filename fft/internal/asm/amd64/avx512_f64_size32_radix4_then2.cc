@@ -15,12 +15,12 @@ bool size32(complex128* dst, std::int64_t dstLen, const complex128* src, std::in
             std::int64_t twiddleLen, complex128*, std::int64_t scratchLen) {
   if (!acceptsFixedSize(32, dstLen, srcLen, twiddleLen, scratchLen)) return false;
   // Lane m of w[j − 1] is twiddle[2·j·m] = W16^(j·m).
-  const Split w[3] = {split(gather4(tw, 0, 2, 4, 6)), split(gather4(tw, 0, 4, 8, 12)),
-                      split(gather4(tw, 0, 6, 12, 18))};
+  const Split w[3] = {split(gather(tw, 0, 2, 4, 6)), split(gather(tw, 0, 4, 8, 12)),
+                      split(gather(tw, 0, 6, 12, 18))};
   V e[4], o[4];
 #pragma GCC unroll 4
   for (int p = 0; p < 4; ++p) {
-    const V a = load4(src + 8 * p), b = load4(src + 8 * p + 4);
+    const V a = load(src + 8 * p), b = load(src + 8 * p + 4);
     e[p] = chunks<0, 2, 0, 2>(a, b);
     o[p] = chunks<1, 3, 1, 3>(a, b);
   }
@@ -30,14 +30,14 @@ bool size32(complex128* dst, std::int64_t dstLen, const complex128* src, std::in
   const V s = broadcast(thirtySecond64);
 #pragma GCC unroll 4
   for (int b = 0; b < 4; ++b) {
-    const V t = twiddle<Inverse>(o[b], load4(tw + 4 * b));
+    const V t = twiddle<Inverse>(o[b], load(tw + 4 * b));
     V lo = add(e[b], t), hi = sub(e[b], t);
     if constexpr (Inverse) {
       lo = mul(lo, s);
       hi = mul(hi, s);
     }
-    store4(dst + 4 * b, lo);
-    store4(dst + 16 + 4 * b, hi);
+    store(dst + 4 * b, lo);
+    store(dst + 16 + 4 * b, hi);
   }
   return true;
 }

@@ -21,14 +21,14 @@ template <bool Inverse>
 bool size4(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen, const complex128*,
            std::int64_t twiddleLen, complex128*, std::int64_t scratchLen) {
   if (!acceptsFixedSize(4, dstLen, srcLen, twiddleLen, scratchLen)) return false;
-  const __m512d z = load4(src);
+  const __m512d z = load(src);
   const __m512d a = add(chunks<0, 0, 1, 1>(z, z), xorBits(chunks<2, 2, 3, 3>(z, z), loadConst(zneg4L13)));
   const __m512d p = chunks<0, 1, 0, 1>(a, a);
   // Chunks 1 and 3 with their parts exchanged, 0 and 2 as they are.
   const __m512d q = xorBits(_mm512_permute_pd(chunks<2, 3, 2, 3>(a, a), 0x66), loadConst(Inverse ? zsign4I : zsign4F));
   __m512d out = add(p, q);
   if constexpr (Inverse) out = mul(out, broadcast(quarter64));
-  store4(dst, out);
+  store(dst, out);
   return true;
 }
 

@@ -17,10 +17,10 @@ bool size64(complex128* dst, std::int64_t dstLen, const complex128* src, std::in
   if (!acceptsFixedSize(64, dstLen, srcLen, twiddleLen, scratchLen)) return false;
   V v[16];
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) v[i] = load4(src + 4 * i);
+  for (int i = 0; i < 16; ++i) v[i] = load(src + 4 * i);
   transform64<Inverse>(v, tables, sixtyFourth64, loadConst(negodd));
 #pragma GCC unroll 16
-  for (int i = 0; i < 16; ++i) store4(dst + 4 * i, v[i]);
+  for (int i = 0; i < 16; ++i) store(dst + 4 * i, v[i]);
   return true;
 }
 

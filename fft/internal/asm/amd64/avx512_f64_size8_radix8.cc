@@ -30,7 +30,7 @@ template <bool Inverse>
 bool size8(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen, const complex128*,
            std::int64_t twiddleLen, complex128*, std::int64_t scratchLen) {
   if (!acceptsFixedSize(8, dstLen, srcLen, twiddleLen, scratchLen)) return false;
-  const __m512d lo = load4(src), hi = load4(src + 4);
+  const __m512d lo = load(src), hi = load(src + 4);
   const __m512d s = add(lo, hi), d = sub(lo, hi);
   const __m512d p = _mm512_permutex2var_pd(s, loadIndex(zidxP8r8), d);
   const __m512d q = xorBits(_mm512_permutex2var_pd(s, loadIndex(zidxQ8r8), d), loadConst(Inverse ? zneg26 : zneg37));
@@ -44,8 +44,8 @@ bool size8(complex128* dst, std::int64_t dstLen, const complex128* src, std::int
   } else {
     t = _mm512_fmadd_pd(o, loadConst(ztwA8), mul(swapParts(o), loadConst(ztwB8)));
   }
-  store4(dst, add(e, t));
-  store4(dst + 4, sub(e, t));
+  store(dst, add(e, t));
+  store(dst + 4, sub(e, t));
   return true;
 }
 
