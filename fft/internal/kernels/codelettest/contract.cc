@@ -1,5 +1,6 @@
 // The contract run, accuracy and exact cases, bit identity and registration.
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -436,8 +437,14 @@ void CheckSameBits(const SameBitsCase<T>& c) {
       twB = twA;
     }
     for (const NamedInput<T>& in : inputs) {
-      ExpectSameBits<T>(runWith<T>(c.a, inverse, in.values, twA), runWith<T>(c.b, inverse, in.values, twB),
-                        std::string(directionName(inverse)) + " of " + in.name);
+      const std::vector<T> a = runWith<T>(c.a, inverse, in.values, twA);
+      const std::vector<T> b = runWith<T>(c.b, inverse, in.values, twB);
+      const std::string what = std::string(directionName(inverse)) + " of " + in.name;
+      if (c.zeroSignsMayDiffer) {
+        ExpectSameBitsUpToZeroSigns<T>(a, b, what);
+      } else {
+        ExpectSameBits<T>(a, b, what);
+      }
     }
   }
 }
@@ -462,6 +469,46 @@ std::string MissingSIMD(fftypes::SIMDLevel level) {
   if (level == fftypes::SIMDAVX2) reason += " with fma";
   return reason + ", which this processor lacks";
 }
+
+namespace {
+
+// Installs, for the whole run, the features in force without the level named
+// by kHideSIMDVariable; a program started without it is left alone.
+class HideSIMDEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* name = std::getenv(kHideSIMDVariable);
+    if (name == nullptr) return;
+    cpu::Features f = cpu::DetectFeatures();
+    const std::string_view level = name;
+    if (level == fftypes::String(fftypes::SIMDSSE2)) {
+      f.HasSSE2 = false;
+    } else if (level == fftypes::String(fftypes::SIMDSSE3)) {
+      f.HasSSE3 = false;
+    } else if (level == fftypes::String(fftypes::SIMDAVX2)) {
+      f.HasAVX2 = false;
+    } else if (level == fftypes::String(fftypes::SIMDAVX512)) {
+      f.HasAVX512 = false;
+    } else if (level == fftypes::String(fftypes::SIMDNEON)) {
+      f.HasNEON = false;
+    } else {
+      FAIL() << kHideSIMDVariable << " names no SIMD level: \"" << level << "\"";
+    }
+    cpu::SetForcedFeatures(f);
+    hiding_ = true;
+  }
+  void TearDown() override {
+    if (hiding_) cpu::ClearForcedFeatures();
+  }
+
+ private:
+  bool hiding_ = false;
+};
+
+[[maybe_unused]] ::testing::Environment* const hideSIMD =
+    ::testing::AddGlobalTestEnvironment(new HideSIMDEnvironment);
+
+}  // namespace
 
 #define FFT_CODELETTEST_INSTANTIATE(T)                                                                     \
   template TwiddleMaker<T> PlainTwiddles<T>();                                                              \

@@ -143,6 +143,10 @@ bool SameBits(std::span<const T> a, std::span<const T> b);
 template <class T>
 void ExpectSameBits(std::span<const T> got, std::span<const T> want, std::string_view what);
 
+// The same, except that a zero matches a zero of either sign.
+template <class T>
+void ExpectSameBitsUpToZeroSigns(std::span<const T> got, std::span<const T> want, std::string_view what);
+
 // ---- The codelet table ----
 
 // Makes the twiddle table a codelet receives for size n and a direction.
@@ -269,6 +273,10 @@ struct SameBitsCase {
   // Only the random inputs: the structured ones hold zeros whose sign may
   // legitimately differ between two forms.
   bool randomInputsOnly = false;
+  // Every input, zeros matching zeros of either sign: for forms that differ
+  // only where one multiplies by 1 − 0i or by an exact ∓i what the other adds
+  // or rotates without a product, which can change no more than such signs.
+  bool zeroSignsMayDiffer = false;
 };
 
 // Both directions agree bit for bit over the inputs of the case.
@@ -285,6 +293,13 @@ bool RegisterSameBitsTests(std::string_view suite, std::vector<SameBitsCase<T>> 
 // Empty when this processor can run code of the level, else the reason to
 // skip. Reads cpu::DetectFeatures, so a forced feature record counts.
 std::string MissingSIMD(fftypes::SIMDLevel level);
+
+// A test program started with FFT_CODELETTEST_HIDE_SIMD set to a level's name
+// ("sse3", "avx2", …) hides that level through cpu::SetForcedFeatures before
+// its first test, so each test of the level takes its skip path even on a
+// processor that has it; CTest runs SIMD tests that way once. Any other value
+// fails the run.
+inline constexpr const char* kHideSIMDVariable = "FFT_CODELETTEST_HIDE_SIMD";
 
 }  // namespace fft::kernels::codelettest
 

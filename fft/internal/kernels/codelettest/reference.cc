@@ -226,6 +226,20 @@ void ExpectSameBits(std::span<const T> got, std::span<const T> want, std::string
   }
 }
 
+template <class T>
+void ExpectSameBitsUpToZeroSigns(std::span<const T> got, std::span<const T> want, std::string_view what) {
+  // Compares the parts with their zeros made positive.
+  const auto unsigned0 = [](std::span<const T> v) {
+    std::vector<T> out(v.begin(), v.end());
+    for (T& x : out) {
+      if (x.re == 0) x.re = 0;
+      if (x.im == 0) x.im = 0;
+    }
+    return out;
+  };
+  ExpectSameBits<T>(unsigned0(got), unsigned0(want), std::string(what) + " (zeros of either sign)");
+}
+
 #define FFT_CODELETTEST_INSTANTIATE(T)                                                            \
   template std::vector<LongComplex> Widen<T>(std::span<const T>);                                  \
   template long double RelativeRMSError<T>(std::span<const T>, std::span<const LongComplex>);     \
@@ -233,7 +247,8 @@ void ExpectSameBits(std::span<const T> got, std::span<const T> want, std::string
   template std::vector<T> MakeSignal<T>(Signal, std::int64_t, std::uint64_t);                     \
   template std::vector<NamedInput<T>> StandardInputs<T>(std::int64_t);                             \
   template bool SameBits<T>(std::span<const T>, std::span<const T>);                               \
-  template void ExpectSameBits<T>(std::span<const T>, std::span<const T>, std::string_view);
+  template void ExpectSameBits<T>(std::span<const T>, std::span<const T>, std::string_view);     \
+  template void ExpectSameBitsUpToZeroSigns<T>(std::span<const T>, std::span<const T>, std::string_view);
 FFT_CODELETTEST_INSTANTIATE(complex64)
 FFT_CODELETTEST_INSTANTIATE(complex128)
 #undef FFT_CODELETTEST_INSTANTIATE

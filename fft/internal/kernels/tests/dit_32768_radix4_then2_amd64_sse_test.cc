@@ -14,21 +14,35 @@ namespace {
 
 namespace ct = codelettest;
 using fftypes::complex128;
+using fftypes::complex64;
+
+// Both front-ends of an element type refuse before Init and touch nothing.
+template <class T>
+void expectRefusalBeforeInit(fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse) {
+  if (!bitrevSize32768Radix4Then2.empty()) GTEST_SKIP() << "Init already ran in this process";
+  constexpr std::size_t n = 32768;
+  const std::vector<T> x = ct::MakeSignal<T>(ct::Signal::Random, n, 3);
+  const std::vector<T> tw = math::ComputeTwiddleFactors<T>(n);
+  const T mark{5, -5};
+  std::vector<T> dst(n, mark), scratch(n, mark);
+  EXPECT_FALSE(forward(dst, x, tw, scratch));
+  EXPECT_FALSE(inverse(dst, x, tw, scratch));
+  ct::ExpectSameBits<T>(dst, std::vector<T>(n, mark), "dst");
+  ct::ExpectSameBits<T>(scratch, std::vector<T>(n, mark), "scratch");
+}
 
 // First in this file: a process whose package tables are not built yet (each
 // CTest case runs in a process of its own; the harness tests call Init).
 TEST(DIT32768Radix4Then2SSE2, RefusesBeforeInit) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDSSE2);
-  if (!bitrevSize32768Radix4Then2.empty()) GTEST_SKIP() << "Init already ran in this process";
-  constexpr std::size_t n = 32768;
-  const std::vector<complex128> x = ct::MakeSignal<complex128>(ct::Signal::Random, n, 3);
-  const std::vector<complex128> tw = math::ComputeTwiddleFactors<complex128>(n);
-  const complex128 mark{5, -5};
-  std::vector<complex128> dst(n, mark), scratch(n, mark);
-  EXPECT_FALSE(forwardDIT32768Radix4Then2SSE2Complex128(dst, x, tw, scratch));
-  EXPECT_FALSE(inverseDIT32768Radix4Then2SSE2Complex128(dst, x, tw, scratch));
-  ct::ExpectSameBits<complex128>(dst, std::vector<complex128>(n, mark), "dst");
-  ct::ExpectSameBits<complex128>(scratch, std::vector<complex128>(n, mark), "scratch");
+  expectRefusalBeforeInit<complex128>(forwardDIT32768Radix4Then2SSE2Complex128,
+                                      inverseDIT32768Radix4Then2SSE2Complex128);
+}
+
+TEST(DIT32768Radix4Then2SSE3, RefusesBeforeInit) {
+  FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDSSE3);
+  expectRefusalBeforeInit<complex64>(forwardDIT32768Radix4Then2SSE3Complex64,
+                                     inverseDIT32768Radix4Then2SSE3Complex64);
 }
 
 const bool registered = ct::RegisterCodeletTests<complex128>(
@@ -42,6 +56,19 @@ const bool registered = ct::RegisterCodeletTests<complex128>(
                                  .unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * 32768 / 4 - 5),
                                  .exact = ct::kExactImpulse | ct::kExactConstant,
                                  .level = fftypes::SIMDSSE2}});
+
+// In place the inverse leaves the scaled result in scratch.
+const bool registeredSSE3 = ct::RegisterCodeletTests<complex64>(
+    "DIT32768Radix4Then2SSE3", {{.name = "Size32768",
+                                 .forward = forwardDIT32768Radix4Then2SSE3Complex64,
+                                 .inverse = inverseDIT32768Radix4Then2SSE3Complex64,
+                                 .n = 32768,
+                                 .scratchInPlace = ct::ScratchAfter::HoldsResult,
+                                 .longerAliasedDst = ct::LongerAliasedDst::InPlace,
+                                 .exactSource = true,
+                                 .unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * 32768 / 4 - 5),
+                                 .exact = ct::kExactImpulse | ct::kExactConstant,
+                                 .level = fftypes::SIMDSSE3}});
 
 }  // namespace
 }  // namespace fft::kernels

@@ -175,6 +175,15 @@ TEST(HarnessTest, SameBitsReportsTheFirstDifference) {
       << failures;
 }
 
+TEST(HarnessTest, ZeroSignsMayDifferAndNothingElse) {
+  const std::vector<C> want = {{0.0f, -0.0f}, {1, 2}};
+  EXPECT_EQ(failuresOf([&] { ExpectSameBitsUpToZeroSigns<C>(std::vector<C>{{-0.0f, 0.0f}, {1, 2}}, want, "x"); }),
+            "");
+  const std::string failures =
+      failuresOf([&] { ExpectSameBitsUpToZeroSigns<C>(std::vector<C>{{0, 0}, {1, -2}}, want, "x"); });
+  EXPECT_NE(failures.find("1 of 2 elements differ; first at [1]"), std::string::npos) << failures;
+}
+
 TEST(HarnessTest, ReferenceAgreesWithTheDirectSum) {
   for (std::int64_t n : {1, 2, 3, 5, 8, 12, 30, 64, 97, 128, 210}) {
     const std::vector<complex128> x = MakeSignal<complex128>(Signal::Random, n, 5);

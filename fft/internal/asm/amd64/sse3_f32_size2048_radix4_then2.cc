@@ -1,0 +1,9 @@
+// 2048-point radix-4-then-2 transform of complex64.
+#include "fft/internal/asm/amd64/sse3_f32.h"
+
+namespace fft::amd64 {
+
+FFT_AMD64_INDEXED_CODELET(forwardSSE3Size2048Radix4Then2Complex64, complex64, radix4<2048, true, false, twoThousandFortyEighth32>)
+FFT_AMD64_INDEXED_CODELET(inverseSSE3Size2048Radix4Then2Complex64, complex64, radix4<2048, true, true, twoThousandFortyEighth32>)
+
+}  // namespace fft::amd64

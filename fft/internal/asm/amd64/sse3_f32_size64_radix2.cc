@@ -1,0 +1,10 @@
+// 64-point radix-2 transform of complex64: a fused 4-point pass through the
+// bit-reversal table, then passes that multiply by every factor.
+#include "fft/internal/asm/amd64/sse3_f32.h"
+
+namespace fft::amd64 {
+
+FFT_AMD64_INDEXED_CODELET(forwardSSE3Size64Radix2Complex64, complex64, radix2Indexed<64, Radix2Start::Fused4, false, false, sixtyFourth32>)
+FFT_AMD64_INDEXED_CODELET(inverseSSE3Size64Radix2Complex64, complex64, radix2Indexed<64, Radix2Start::Fused4, false, true, sixtyFourth32>)
+
+}  // namespace fft::amd64
