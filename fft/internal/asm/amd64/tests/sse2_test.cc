@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fft/internal/asm/amd64/sse2.h"
+#include "fft/internal/asm/amd64/tests/indexed_checks.h"
 #include "fft/internal/asm/amd64/tests/sse2_cases.h"
 #include "fft/internal/kernels/codelettest/harness.h"
 #include "fft/internal/math/twiddle.h"
@@ -116,19 +117,8 @@ TEST(SSE2Size8, ScratchRules) {
 // touching anything; a full one is read like the other tables.
 TEST(SSE2Size32768, RefusesAShortPermutation) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDSSE2);
-  constexpr std::int64_t n = 32768;
-  const std::vector<complex128> tw = math::ComputeTwiddleFactors<complex128>(n);
-  const std::vector<complex128> x = ct::MakeSignal<complex128>(ct::Signal::Random, n, 9);
-  const complex128 mark{-7, 7};
-  std::vector<std::int64_t> perm(n);
-  for (std::int64_t i = 0; i < n; ++i) perm[i] = i;  // any permutation will do for the refusal
   for (auto kernel : {forwardSSE2Size32768Radix4Then2Complex128, inverseSSE2Size32768Radix4Then2Complex128}) {
-    std::vector<complex128> dst(n, mark), scratch(n, mark);
-    EXPECT_FALSE(kernel(dst.data(), n, x.data(), n, tw.data(), n, scratch.data(), n, perm.data(), n - 1));
-    EXPECT_FALSE(kernel(dst.data(), n, x.data(), n, tw.data(), n, scratch.data(), n, nullptr, 0));
-    ct::ExpectSameBits<complex128>(dst, std::vector<complex128>(n, mark), "dst after a refusal");
-    ct::ExpectSameBits<complex128>(scratch, std::vector<complex128>(n, mark), "scratch after a refusal");
-    EXPECT_TRUE(kernel(dst.data(), n, x.data(), n, tw.data(), n, scratch.data(), n, perm.data(), n));
+    indexedchecks::ExpectShortPermutationRefused<complex128>(kernel, 32768);
   }
 }
 
