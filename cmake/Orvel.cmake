@@ -77,14 +77,44 @@ function(orvel_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ORVEL_BENCHMARK_TARGETS ${name})
 endfunction()
 
-# orvel_add_subdirs(a b/c ...): adds each listed folder that exists, so an
-# area's folders can be filled by different people without touching this list.
+# orvel_add_subdirs(a b/c ...): adds the listed package folders. A listed
+# folder without a CMakeLists.txt stops the configure step: a typo or a folder
+# not yet written would otherwise drop a package and its tests without a word.
 function(orvel_add_subdirs)
   foreach(d ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
-      add_subdirectory(${d})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE} lists the package folder ${d}, which has no CMakeLists.txt")
     endif()
+    add_subdirectory(${d})
   endforeach()
+endfunction()
+
+# orvel_check_all_listed(area ...): the other way round, every folder of the
+# given areas that has a CMakeLists.txt must have been added by its parent's
+# list, so a new package cannot be left out of the build unnoticed.
+function(orvel_check_all_listed)
+  set(_added)
+  set(_dirs ${PROJECT_SOURCE_DIR})
+  while(_dirs)
+    list(POP_FRONT _dirs _dir)
+    list(APPEND _added ${_dir}/CMakeLists.txt)
+    get_property(_subdirs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_subdirs})
+  endwhile()
+  set(_unlisted)
+  foreach(area ${ARGN})
+    file(GLOB_RECURSE _files LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/${area}/CMakeLists.txt)
+    foreach(_f ${_files})
+      if(NOT _f IN_LIST _added)
+        cmake_path(RELATIVE_PATH _f BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        list(APPEND _unlisted ${_f})
+      endif()
+    endforeach()
+  endforeach()
+  if(_unlisted)
+    list(JOIN _unlisted "\n  " _text)
+    message(FATAL_ERROR "package folders not listed in their parent's CMakeLists.txt (orvel_add_subdirs):\n  ${_text}")
+  endif()
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Vst3Module.cmake)
 

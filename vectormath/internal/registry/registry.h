@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/op_registry.h"
 #include "vectormath/cpu/simd_level.h"
-#include "vectormath/internal/registry/op_registry.h"
 
 namespace vectormath::registry {
 
@@ -68,7 +68,7 @@ struct OpEntry {
   RotateDecayAccumulateFn RotateDecayAccumulateF32 = nullptr;
 };
 
-using OpRegistry = BasicOpRegistry<OpEntry>;
+using OpRegistry = base::BasicOpRegistry<OpEntry>;
 
 // The one registry of the process. It exists (empty) before any package
 // initialiser runs and is never destroyed before them.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/op_registry.h"
 #include "vectormath/cpu/simd_level.h"
-#include "vectormath/internal/registry/op_registry.h"
 
 namespace dsp::filter::biquad::registry {
 
@@ -37,7 +37,7 @@ struct OpEntry {
   ProcessBlockFn ProcessBlock = nullptr;
 };
 
-using OpRegistry = vectormath::registry::BasicOpRegistry<OpEntry>;
+using OpRegistry = base::BasicOpRegistry<OpEntry>;
 
 // The one registry of the process. It exists (empty) before any package
 // initialiser runs and is never destroyed before them.

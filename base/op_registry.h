@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace vectormath::registry {
+namespace base {
 
 template <typename Entry>
 class BasicOpRegistry {
@@ -38,4 +38,4 @@ class BasicOpRegistry {
   bool sorted_ = false;
 };
 
-}  // namespace vectormath::registry
+}  // namespace base

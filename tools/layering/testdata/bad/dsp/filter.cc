@@ -1,0 +1,2 @@
+// Fixture of the layering check: one library reads another's internals.
+#include "vectormath/internal/registry/registry.h"

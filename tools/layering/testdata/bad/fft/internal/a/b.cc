@@ -1,0 +1,2 @@
+// Fixture of the layering check: a relative include leaves the area.
+#include "../../../tovrak/x.h"
