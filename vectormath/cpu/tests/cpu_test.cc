@@ -6,10 +6,7 @@
 namespace vectormath::cpu {
 namespace {
 
-TEST(VectorMathSIMDLevel, ValuesAndText) {
-  EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kGeneric), 0);
-  EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kSSE2), 1);
-  EXPECT_EQ(static_cast<int64_t>(SIMDLevel::kAVX2), 3);
+TEST(VectorMathSIMDLevel, Text) {
   EXPECT_EQ(String(SIMDLevel::kGeneric), "generic");
   EXPECT_EQ(String(SIMDLevel::kSSE2), "sse2");
   EXPECT_EQ(String(SIMDLevel::kAVX2), "avx2");

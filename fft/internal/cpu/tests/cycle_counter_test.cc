@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "fft/internal/cpu/cpu.h"
 #include "fft/internal/cpu/cpu_internal.h"
@@ -25,14 +26,12 @@ TEST(CycleCounterTest, InitCalibratesOnceForAtLeastTenMilliseconds) {
   EXPECT_GE(elapsed, 10'000'000);
   EXPECT_EQ(counterFrequencyHz.load(), 0);
 
-  // The truncated rate can only be positive for a counter of 1 GHz or more.
+  // The calibrated rate is the truncated rate seen around Init, within the
+  // slack of two measurements over slightly different spans.
   const double ghz = static_cast<double>(c1 - c0) / static_cast<double>(elapsed);
-  if (ghz >= 1.5) {
-    EXPECT_GE(cyclesPerNanosecond.load(), 1);
-    EXPECT_LE(static_cast<double>(cyclesPerNanosecond.load()), ghz * 1.5);
-  } else {
-    EXPECT_GE(cyclesPerNanosecond.load(), 0);
-  }
+  const auto rate = static_cast<double>(cyclesPerNanosecond.load());
+  EXPECT_LE(rate, ghz * 1.5);
+  EXPECT_GE(rate, std::floor(ghz / 1.5));
 
   // A second Init must not calibrate again.
   const std::int64_t calibrated = cyclesPerNanosecond.load();

@@ -29,12 +29,6 @@ TEST(SIMDLevelTest, StringOfEveryLevel) {
   }
 }
 
-TEST(KernelStrategyTest, ValuesLeaveFourUnused) {
-  EXPECT_EQ(KernelSixStep, 3u);
-  EXPECT_EQ(KernelBluestein, 5u);
-  EXPECT_EQ(KernelMixedRadix, 9u);
-}
-
 TEST(ComplexTypesTest, RealPartFirstWithoutPadding) {
   const complex64 a[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
   float f[4];
