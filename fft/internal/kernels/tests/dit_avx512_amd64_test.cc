@@ -50,7 +50,7 @@ ct::CodeletCase<complex64> radix2Case(std::int64_t n) {
 const bool registered = ct::RegisterCodeletTests<complex64>(
     "AVX512Radix2FrontEnds", {radix2Case(1024), radix2Case(4096), radix2Case(8192), radix2Case(16384)});
 
-TEST(AVX512Radix2FrontEnds, PickTheTableOfTheSize) {
+TEST(FrontEndTables, AVX512Radix2PicksTheTableOfTheSize) {
   Init();
   EXPECT_EQ(avx512CodeletBitrev(1024).data(), bitrevSize1024Radix2.data());
   EXPECT_EQ(avx512CodeletBitrev(4096).data(), bitrevSize4096Radix2.data());
@@ -77,7 +77,7 @@ TEST(AVX512Radix2FrontEnds, RefuseEveryOtherSize) {
 // The rows of these front-ends rank with the AVX2 rows but need AVX-512:
 // under a forced AVX2 profile the registry passes over them, and their tests
 // skip.
-TEST(AVX512Radix2FrontEnds, ForcedAVX2ProfileNeverGetsTheAVX512Row) {
+TEST(RegistryRows, ForcedAVX2ProfileNeverGetsTheAVX512Radix2Row) {
   auto r = registry::NewCodeletRegistry<complex64>();
   registry::CodeletEntry<complex64> avx2;
   avx2.Size = 1024;
