@@ -13,8 +13,8 @@ bool dit4(Out<T> dst, In<T> src, In<T> twiddle, Out<T> scratch) {
   // All four inputs are read before anything is stored.
   std::array<T, 4> y = radix4Butterfly<Inverse>(src[0], src[1], src[2], src[3]);
   if constexpr (Inverse) {
-    // A full complex product by 1/4 + 0i, as this member always formed it:
-    // an infinite part makes the other part NaN.
+    // A full complex product by 1/4 + 0i, unlike the per-part scaling of the
+    // larger members: an infinite part makes the other part NaN.
     const T quarter{RealOf<T>(0.25), 0};
     for (T& v : y) v = math::Mul(v, quarter);
   }

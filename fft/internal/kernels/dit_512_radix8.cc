@@ -24,7 +24,7 @@ struct Radix8Factors {
 // sums, differences and quarter turns (−i forward, +i inverse), joined by the
 // three factors; each product formed once for both of its outputs.
 template <bool Inverse, class T>
-std::array<T, 8> radix8(const std::array<T, 8>& x, const Radix8Factors<T>& f) {
+[[gnu::always_inline]] inline std::array<T, 8> radix8(const std::array<T, 8>& x, const Radix8Factors<T>& f) {
   const auto turn = [](T z) { return Inverse ? math::MulPosI(z) : math::MulNegI(z); };
   const T a0 = math::Add(x[0], x[4]);
   const T a1 = math::Sub(x[0], x[4]);

@@ -1,10 +1,11 @@
 // The building blocks of the portable decimation-in-time codelets of the
-// radix-4 family: element arithmetic, the permuted first pass, the twiddled
-// radix-4 passes, the radix-2 join and the in-place and scaling steps. Every
-// codelet of the family is one arrangement of these, so their arithmetic is
-// fixed in one place: each real product is rounded on its own (the build
-// contracts no a·b + c) and the operands meet in the order written here,
-// which pins every result to the bit.
+// radix-4 family: the permuted first pass, the twiddled radix-4 passes, the
+// radix-2 join and the in-place and scaling steps, over the math package's
+// element arithmetic and the package's radix-4 butterfly. Every codelet of
+// the family is one arrangement of these, so their arithmetic is fixed in one
+// place: each real product is rounded on its own (the build contracts no
+// a·b + c) and the operands meet in the order written here, which pins every
+// result to the bit.
 //
 // Sizes, group sizes and strides are template arguments so that every loop
 // bound and offset is a constant of the member that uses it.

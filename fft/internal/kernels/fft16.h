@@ -97,7 +97,7 @@ inline T sixteenth(T b, decltype(T::re) wr, decltype(T::re) wi) {
 // arguments hold the input in bit-reversed order, v[j] = x[rev4(j)]; the
 // results come in natural order. Touches no memory and has no state.
 template <bool Inverse, class T>
-inline std::array<T, 16> fft16(std::array<T, 16> a) {
+[[gnu::always_inline]] inline std::array<T, 16> fft16(std::array<T, 16> a) {
   using namespace fft16detail;
   using C = Constants<T>;
   // Stage 1: pairs (2m, 2m + 1), twiddle 1.

@@ -3,12 +3,15 @@
 // and the small-stack test.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "fft/internal/kernels/codelettest/harness.h"
 #include "fft/internal/kernels/dit_radix4_radix8.h"
+#include "fft/internal/kernels/kernels.h"
+#include "fft/internal/math/twiddle.h"
 
 namespace fft::kernels::ditcases {
 
@@ -34,57 +37,93 @@ Pair<T> pick(fftypes::CodeletFunc64 forward64, fftypes::CodeletFunc64 inverse64,
   }
 }
 
+// Typed tests of the family: both element types, tables built.
+template <class T>
+class InitialisedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Init(); }
+};
+using ElementTypes = ::testing::Types<complex64, complex128>;
+
 // "Complex64" or "Complex128", for suite names.
 template <class T>
 std::string elementSuffix() {
   return std::is_same_v<T, complex64> ? "Complex64" : "Complex128";
 }
 
-// A radix-4 member: reads twiddle entries below 3n/4 − 2, works in private
-// storage and keeps scratch unless in place, and then leaves the unscaled
-// result there.
+// Where a member works, as the harness checks it.
+struct WorkRule {
+  ct::ScratchAfter scratchOutOfPlace;
+  ct::ScratchAfter scratchInPlace;
+  ct::LongerAliasedDst longerAliasedDst;
+};
+
+// Works in dst, or in scratch when dst starts at src (first elements
+// compared), and scales dst after the copy.
+constexpr WorkRule kScratchInPlace{ct::ScratchAfter::Untouched, ct::ScratchAfter::HoldsUnscaledResult,
+                                   ct::LongerAliasedDst::InPlace};
+// Works in scratch on every call, with no in-place test: src is read in full
+// before dst is written.
+constexpr WorkRule kScratchAlways{ct::ScratchAfter::Clobbered, ct::ScratchAfter::Clobbered,
+                                  ct::LongerAliasedDst::OutOfPlace};
+
 template <class T>
-Case<T> radix4Case(std::string name, std::int64_t n, Pair<T> pair) {
-  return {.name = std::move(name),
-          .forward = pair.forward,
-          .inverse = pair.inverse,
-          .n = n,
-          .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-          .scratchInPlace = ct::ScratchAfter::HoldsUnscaledResult,
-          .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-          .toleratesOverlap = true,
-          .unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * n / 4 - 2),
-          .exact = ct::kExactImpulse | ct::kExactConstant};
+void setWorkRule(Case<T>& c, WorkRule rule) {
+  c.scratchOutOfPlace = rule.scratchOutOfPlace;
+  c.scratchInPlace = rule.scratchInPlace;
+  c.longerAliasedDst = rule.longerAliasedDst;
 }
 
-// The radix-4 members, 4 to 65536 points, with each member's own rules.
+// A member that reads the twiddle entries below twiddlesRead only.
+template <class T>
+Case<T> member(std::string name, std::int64_t n, Pair<T> pair, WorkRule rule, std::int64_t twiddlesRead,
+               unsigned exact) {
+  Case<T> c{.name = std::move(name),
+            .forward = pair.forward,
+            .inverse = pair.inverse,
+            .n = n,
+            .unreadTwiddle = ct::TwiddlesReadOnly(0, twiddlesRead),
+            .exact = exact};
+  setWorkRule(c, rule);
+  return c;
+}
+
+// The radix-4 members, 4 to 65536 points: twiddle entries below 3n/4 − 2
+// read, src read in full by the first pass (any overlap with dst works),
+// with each member's own rules.
 template <class T>
 std::vector<Case<T>> radix4Cases() {
+  const auto radix4 = [](std::string name, std::int64_t n, Pair<T> pair) {
+    Case<T> c =
+        member<T>(std::move(name), n, pair, kScratchInPlace, 3 * n / 4 - 2, ct::kExactImpulse | ct::kExactConstant);
+    c.toleratesOverlap = true;
+    return c;
+  };
   std::vector<Case<T>> cases = {
-      radix4Case<T>("DIT4", 4,
-                    pick<T>(forwardDIT4Radix4Complex64, inverseDIT4Radix4Complex64, forwardDIT4Radix4Complex128,
-                            inverseDIT4Radix4Complex128)),
-      radix4Case<T>("DIT16", 16,
-                    pick<T>(forwardDIT16Radix4Complex64, inverseDIT16Radix4Complex64, forwardDIT16Radix4Complex128,
-                            inverseDIT16Radix4Complex128)),
-      radix4Case<T>("DIT64", 64,
-                    pick<T>(forwardDIT64Radix4Complex64, inverseDIT64Radix4Complex64, forwardDIT64Radix4Complex128,
-                            inverseDIT64Radix4Complex128)),
-      radix4Case<T>("DIT256", 256,
-                    pick<T>(forwardDIT256Radix4Complex64, inverseDIT256Radix4Complex64, forwardDIT256Radix4Complex128,
-                            inverseDIT256Radix4Complex128)),
-      radix4Case<T>("DIT1024", 1024,
-                    pick<T>(forwardDIT1024Radix4Complex64, inverseDIT1024Radix4Complex64,
-                            forwardDIT1024Radix4Complex128, inverseDIT1024Radix4Complex128)),
-      radix4Case<T>("DIT4096", 4096,
-                    pick<T>(forwardDIT4096Radix4Complex64, inverseDIT4096Radix4Complex64,
-                            forwardDIT4096Radix4Complex128, inverseDIT4096Radix4Complex128)),
-      radix4Case<T>("DIT16384", 16384,
-                    pick<T>(forwardDIT16384Radix4Complex64, inverseDIT16384Radix4Complex64,
-                            forwardDIT16384Radix4Complex128, inverseDIT16384Radix4Complex128)),
-      radix4Case<T>("DIT65536", 65536,
-                    pick<T>(forwardDIT65536Radix4Complex64, inverseDIT65536Radix4Complex64,
-                            forwardDIT65536Radix4Complex128, inverseDIT65536Radix4Complex128)),
+      radix4("DIT4", 4,
+             pick<T>(forwardDIT4Radix4Complex64, inverseDIT4Radix4Complex64, forwardDIT4Radix4Complex128,
+                     inverseDIT4Radix4Complex128)),
+      radix4("DIT16", 16,
+             pick<T>(forwardDIT16Radix4Complex64, inverseDIT16Radix4Complex64, forwardDIT16Radix4Complex128,
+                     inverseDIT16Radix4Complex128)),
+      radix4("DIT64", 64,
+             pick<T>(forwardDIT64Radix4Complex64, inverseDIT64Radix4Complex64, forwardDIT64Radix4Complex128,
+                     inverseDIT64Radix4Complex128)),
+      radix4("DIT256", 256,
+             pick<T>(forwardDIT256Radix4Complex64, inverseDIT256Radix4Complex64, forwardDIT256Radix4Complex128,
+                     inverseDIT256Radix4Complex128)),
+      radix4("DIT1024", 1024,
+             pick<T>(forwardDIT1024Radix4Complex64, inverseDIT1024Radix4Complex64, forwardDIT1024Radix4Complex128,
+                     inverseDIT1024Radix4Complex128)),
+      radix4("DIT4096", 4096,
+             pick<T>(forwardDIT4096Radix4Complex64, inverseDIT4096Radix4Complex64, forwardDIT4096Radix4Complex128,
+                     inverseDIT4096Radix4Complex128)),
+      radix4("DIT16384", 16384,
+             pick<T>(forwardDIT16384Radix4Complex64, inverseDIT16384Radix4Complex64, forwardDIT16384Radix4Complex128,
+                     inverseDIT16384Radix4Complex128)),
+      radix4("DIT65536", 65536,
+             pick<T>(forwardDIT65536Radix4Complex64, inverseDIT65536Radix4Complex64, forwardDIT65536Radix4Complex128,
+                     inverseDIT65536Radix4Complex128)),
   };
   for (Case<T>& c : cases) {
     switch (c.n) {
@@ -106,11 +145,8 @@ std::vector<Case<T>> radix4Cases() {
         }
         break;
       case 65536:
-        // Alternates between scratch and dst; src is read in full first, so
-        // no in-place test is needed.
-        c.scratchOutOfPlace = ct::ScratchAfter::Clobbered;
-        c.scratchInPlace = ct::ScratchAfter::Clobbered;
-        c.longerAliasedDst = ct::LongerAliasedDst::OutOfPlace;
+        // Alternates between scratch and dst.
+        setWorkRule(c, kScratchAlways);
         c.toleratesOverlap = false;
         c.unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * c.n / 4);
         c.randomInputsOnly = true;  // the exact cases cover the structured signals
@@ -123,139 +159,91 @@ std::vector<Case<T>> radix4Cases() {
 }
 
 // The radix-4-then-2 members, 32 to 32768 points: twiddle entries below
-// 3n/4 − 5 read; 128 and 32768 work in scratch and dst.
+// 3n/4 − 5 read; 128 and 32768 alternate between scratch and dst.
 template <class T>
 std::vector<Case<T>> radix4Then2Cases() {
-  const auto member = [](std::string name, std::int64_t n, Pair<T> pair) {
-    Case<T> c{.name = std::move(name),
-              .forward = pair.forward,
-              .inverse = pair.inverse,
-              .n = n,
-              .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-              .scratchInPlace = ct::ScratchAfter::HoldsUnscaledResult,
-              .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-              .unreadTwiddle = ct::TwiddlesReadOnly(0, 3 * n / 4 - 5),
-              .exact = ct::kExactImpulse | ct::kExactConstant};
-    if (n == 128 || n == 32768) {
-      // No in-place test: the first pass has read all of src before dst is
-      // written.
-      c.scratchOutOfPlace = ct::ScratchAfter::Clobbered;
-      c.scratchInPlace = ct::ScratchAfter::Clobbered;
-      c.longerAliasedDst = ct::LongerAliasedDst::OutOfPlace;
-    }
-    if (n == 8192) c.unreadTwiddle = ct::TwiddlesReadOnly(0, 6144);
+  const auto radix4Then2 = [](std::string name, std::int64_t n, Pair<T> pair) {
+    Case<T> c = member<T>(std::move(name), n, pair, n == 128 || n == 32768 ? kScratchAlways : kScratchInPlace,
+                          n == 8192 ? 6144 : 3 * n / 4 - 5, ct::kExactImpulse | ct::kExactConstant);
     c.randomInputsOnly = n == 32768;  // the exact cases cover the structured signals
     return c;
   };
   return {
-      member("DIT32", 32,
-             pick<T>(forwardDIT32Radix4Then2Complex64, inverseDIT32Radix4Then2Complex64,
-                     forwardDIT32Radix4Then2Complex128, inverseDIT32Radix4Then2Complex128)),
-      member("DIT128", 128,
-             pick<T>(forwardDIT128Radix4Then2Complex64, inverseDIT128Radix4Then2Complex64,
-                     forwardDIT128Radix4Then2Complex128, inverseDIT128Radix4Then2Complex128)),
-      member("DIT512", 512,
-             pick<T>(forwardDIT512Radix4Then2Complex64, inverseDIT512Radix4Then2Complex64,
-                     forwardDIT512Radix4Then2Complex128, inverseDIT512Radix4Then2Complex128)),
-      member("DIT2048", 2048,
-             pick<T>(forwardDIT2048Radix4Then2Complex64, inverseDIT2048Radix4Then2Complex64,
-                     forwardDIT2048Radix4Then2Complex128, inverseDIT2048Radix4Then2Complex128)),
-      member("DIT8192", 8192,
-             pick<T>(forwardDIT8192Radix4Then2Complex64, inverseDIT8192Radix4Then2Complex64,
-                     forwardDIT8192Radix4Then2Complex128, inverseDIT8192Radix4Then2Complex128)),
-      member("DIT32768", 32768,
-             pick<T>(forwardDIT32768Radix4Then2Complex64, inverseDIT32768Radix4Then2Complex64,
-                     forwardDIT32768Radix4Then2Complex128, inverseDIT32768Radix4Then2Complex128)),
+      radix4Then2("DIT32", 32,
+                  pick<T>(forwardDIT32Radix4Then2Complex64, inverseDIT32Radix4Then2Complex64,
+                          forwardDIT32Radix4Then2Complex128, inverseDIT32Radix4Then2Complex128)),
+      radix4Then2("DIT128", 128,
+                  pick<T>(forwardDIT128Radix4Then2Complex64, inverseDIT128Radix4Then2Complex64,
+                          forwardDIT128Radix4Then2Complex128, inverseDIT128Radix4Then2Complex128)),
+      radix4Then2("DIT512", 512,
+                  pick<T>(forwardDIT512Radix4Then2Complex64, inverseDIT512Radix4Then2Complex64,
+                          forwardDIT512Radix4Then2Complex128, inverseDIT512Radix4Then2Complex128)),
+      radix4Then2("DIT2048", 2048,
+                  pick<T>(forwardDIT2048Radix4Then2Complex64, inverseDIT2048Radix4Then2Complex64,
+                          forwardDIT2048Radix4Then2Complex128, inverseDIT2048Radix4Then2Complex128)),
+      radix4Then2("DIT8192", 8192,
+                  pick<T>(forwardDIT8192Radix4Then2Complex64, inverseDIT8192Radix4Then2Complex64,
+                          forwardDIT8192Radix4Then2Complex128, inverseDIT8192Radix4Then2Complex128)),
+      radix4Then2("DIT32768", 32768,
+                  pick<T>(forwardDIT32768Radix4Then2Complex64, inverseDIT32768Radix4Then2Complex64,
+                          forwardDIT32768Radix4Then2Complex128, inverseDIT32768Radix4Then2Complex128)),
   };
 }
 
 // The two 8-point schemes: only twiddle[1 … 3] read.
 template <class T>
-Case<T> eightPointCase(std::string name, Pair<T> pair) {
-  return {.name = std::move(name),
-          .forward = pair.forward,
-          .inverse = pair.inverse,
-          .n = 8,
-          .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-          .scratchInPlace = ct::ScratchAfter::HoldsUnscaledResult,
-          .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-          .unreadTwiddle = ct::TwiddlesReadOnly(1, 4),
-          .exact = ct::kExactAll};
-}
-
-template <class T>
 std::vector<Case<T>> eightPointCases() {
-  return {eightPointCase<T>("MixedRadix4", pick<T>(forwardDIT8Radix4Complex64, inverseDIT8Radix4Complex64,
-                                                   forwardDIT8Radix4Complex128, inverseDIT8Radix4Complex128)),
-          eightPointCase<T>("Radix8", pick<T>(forwardDIT8Radix8Complex64, inverseDIT8Radix8Complex64,
-                                              forwardDIT8Radix8Complex128, inverseDIT8Radix8Complex128))};
+  std::vector<Case<T>> cases = {
+      member<T>("MixedRadix4", 8,
+                pick<T>(forwardDIT8Radix4Complex64, inverseDIT8Radix4Complex64, forwardDIT8Radix4Complex128,
+                        inverseDIT8Radix4Complex128),
+                kScratchInPlace, 4, ct::kExactAll),
+      member<T>("Radix8", 8,
+                pick<T>(forwardDIT8Radix8Complex64, inverseDIT8Radix8Complex64, forwardDIT8Radix8Complex128,
+                        inverseDIT8Radix8Complex128),
+                kScratchInPlace, 4, ct::kExactAll),
+  };
+  for (Case<T>& c : cases) c.unreadTwiddle = ct::TwiddlesReadOnly(1, 4);
+  return cases;
 }
 
-// The 16-point codelet: reads neither twiddle nor scratch.
+// The 16-point codelet: reads neither twiddle nor scratch and has read all of
+// src before it writes dst.
 template <class T>
 std::vector<Case<T>> radix16Cases() {
-  const Pair<T> pair = pick<T>(forwardDIT16Radix16Complex64, inverseDIT16Radix16Complex64,
-                               forwardDIT16Radix16Complex128, inverseDIT16Radix16Complex128);
-  return {{.name = "DIT16",
-           .forward = pair.forward,
-           .inverse = pair.inverse,
-           .n = 16,
-           .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-           .scratchInPlace = ct::ScratchAfter::Untouched,
-           .longerAliasedDst = ct::LongerAliasedDst::OutOfPlace,
-           .unreadTwiddle = ct::TwiddlesReadOnly(0, 0),
-           .exact = ct::kExactImpulse}};
+  constexpr WorkRule kNoScratch{ct::ScratchAfter::Untouched, ct::ScratchAfter::Untouched,
+                                ct::LongerAliasedDst::OutOfPlace};
+  return {member<T>("DIT16", 16,
+                    pick<T>(forwardDIT16Radix16Complex64, inverseDIT16Radix16Complex64, forwardDIT16Radix16Complex128,
+                            inverseDIT16Radix16Complex128),
+                    kNoScratch, 0, ct::kExactImpulse)};
 }
 
-// The decomposed codelets: scratch always holds intermediate values; no
-// in-place test, since src is read only by the first stage and dst written
-// only by the second.
+// The decomposed codelets: scratch holds the values between the stages; src
+// is read only by the first stage and dst written only by the second.
 template <class T>
 std::vector<Case<T>> decomposedCases() {
-  const auto member = [](std::string name, std::int64_t n, Pair<T> pair, std::int64_t twiddlesRead) {
-    return Case<T>{.name = std::move(name),
-                   .forward = pair.forward,
-                   .inverse = pair.inverse,
-                   .n = n,
-                   .scratchOutOfPlace = ct::ScratchAfter::Clobbered,
-                   .scratchInPlace = ct::ScratchAfter::Clobbered,
-                   .longerAliasedDst = ct::LongerAliasedDst::OutOfPlace,
-                   .unreadTwiddle = ct::TwiddlesReadOnly(0, twiddlesRead),
-                   .exact = ct::kExactImpulse};
-  };
-  return {member("DIT512Mixed16x32", 512,
-                 pick<T>(forwardDIT512Mixed16x32Complex64, inverseDIT512Mixed16x32Complex64,
-                         forwardDIT512Mixed16x32Complex128, inverseDIT512Mixed16x32Complex128),
-                 466),
-          member("DIT1024Mixed32x32", 1024,
-                 pick<T>(forwardDIT1024Mixed32x32Complex64, inverseDIT1024Mixed32x32Complex64,
-                         forwardDIT1024Mixed32x32Complex128, inverseDIT1024Mixed32x32Complex128),
-                 962)};
+  return {member<T>("DIT512Mixed16x32", 512,
+                    pick<T>(forwardDIT512Mixed16x32Complex64, inverseDIT512Mixed16x32Complex64,
+                            forwardDIT512Mixed16x32Complex128, inverseDIT512Mixed16x32Complex128),
+                    kScratchAlways, 466, ct::kExactImpulse),
+          member<T>("DIT1024Mixed32x32", 1024,
+                    pick<T>(forwardDIT1024Mixed32x32Complex64, inverseDIT1024Mixed32x32Complex64,
+                            forwardDIT1024Mixed32x32Complex128, inverseDIT1024Mixed32x32Complex128),
+                    kScratchAlways, 962, ct::kExactImpulse)};
 }
 
-// The direct 32-point and the radix-8 512-point codelets: the work in scratch
-// only in place (first elements compared), scaled after the copy.
+// The direct 32-point and the radix-8 512-point codelets.
 template <class T>
 std::vector<Case<T>> radix32Radix8Cases() {
-  const auto member = [](std::string name, std::int64_t n, Pair<T> pair, std::int64_t twiddlesRead) {
-    return Case<T>{.name = std::move(name),
-                   .forward = pair.forward,
-                   .inverse = pair.inverse,
-                   .n = n,
-                   .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-                   .scratchInPlace = ct::ScratchAfter::HoldsUnscaledResult,
-                   .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-                   .unreadTwiddle = ct::TwiddlesReadOnly(0, twiddlesRead),
-                   .exact = ct::kExactImpulse};
-  };
-  return {member("DIT32Radix32", 32,
-                 pick<T>(forwardDIT32Radix32Complex64, inverseDIT32Radix32Complex64, forwardDIT32Radix32Complex128,
-                         inverseDIT32Radix32Complex128),
-                 32),
-          member("DIT512Radix8", 512,
-                 pick<T>(forwardDIT512Radix8Complex64, inverseDIT512Radix8Complex64, forwardDIT512Radix8Complex128,
-                         inverseDIT512Radix8Complex128),
-                 442)};
+  return {member<T>("DIT32Radix32", 32,
+                    pick<T>(forwardDIT32Radix32Complex64, inverseDIT32Radix32Complex64, forwardDIT32Radix32Complex128,
+                            inverseDIT32Radix32Complex128),
+                    kScratchInPlace, 32, ct::kExactImpulse),
+          member<T>("DIT512Radix8", 512,
+                    pick<T>(forwardDIT512Radix8Complex64, inverseDIT512Radix8Complex64, forwardDIT512Radix8Complex128,
+                            inverseDIT512Radix8Complex128),
+                    kScratchInPlace, 442, ct::kExactImpulse)};
 }
 
 // Every codelet of the family.
@@ -267,6 +255,31 @@ std::vector<Case<T>> allCases() {
     for (Case<T>& c : list()) all.push_back(std::move(c));
   }
   return all;
+}
+
+// A member whose permutation table is cut short or holds an index of n:
+// both directions fault (a programming fault, not a refusal) before dst is
+// written. The table is restored afterwards.
+template <class T>
+void expectFaultOnUnbuiltTable(const Case<T>& c, std::span<const std::int64_t>& table) {
+  SCOPED_TRACE(c.name);
+  const std::size_t n = static_cast<std::size_t>(c.n);
+  const std::vector<T> twiddle = math::ComputeTwiddleFactors<T>(c.n);
+  const std::vector<T> src(n, T{1, 2});
+  const std::vector<T> untouched(n, T{7, 7});
+  const std::span<const std::int64_t> built = table;
+  std::vector<std::int64_t> outOfRange(built.begin(), built.begin() + c.n);
+  outOfRange[n - 1] = c.n;
+  const std::span<const std::int64_t> broken[] = {built.first(n - 1), outOfRange};
+  for (const std::span<const std::int64_t> wrong : broken) {
+    table = wrong;
+    std::vector<T> dst = untouched;
+    std::vector<T> scratch(n);
+    EXPECT_THROW(c.forward(dst, src, twiddle, scratch), std::logic_error);
+    EXPECT_THROW(c.inverse(dst, src, twiddle, scratch), std::logic_error);
+    EXPECT_TRUE(dst == untouched) << "dst written";
+  }
+  table = built;
 }
 
 // The member of a list with size n.

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "fft/internal/kernels/fft16.h"
-#include "fft/internal/kernels/kernels.h"
+#include "fft/internal/kernels/tables.h"
 #include "fft/internal/kernels/tests/dit_cases.h"
 #include "fft/internal/math/twiddle.h"
 
@@ -28,12 +28,8 @@ bool registerAll() {
 const bool registered = registerAll<complex64>() && registerAll<complex128>();
 
 template <class T>
-class Radix16Typed : public ::testing::Test {
- protected:
-  void SetUp() override { Init(); }
-};
-using ElementTypes = ::testing::Types<complex64, complex128>;
-TYPED_TEST_SUITE(Radix16Typed, ElementTypes);
+class Radix16Typed : public ditcases::InitialisedTest<T> {};
+TYPED_TEST_SUITE(Radix16Typed, ditcases::ElementTypes);
 
 // The constants of the kernels, as bit patterns: h = 1/√2, c1 = cos(π/8),
 // s1 = sin(π/8).
@@ -116,6 +112,13 @@ TYPED_TEST(Radix16Typed, DecomposedProductsAreFull) {
       EXPECT_TRUE(std::isnan(got[0].im)) << (inverse ? "inverse" : "forward");
     }
   }
+}
+
+// The 16-point codelet faults on a permutation table that is cut short or
+// holds an index of 16, before it writes dst.
+TYPED_TEST(Radix16Typed, UnbuiltPermutationTableFaults) {
+  using T = TypeParam;
+  ditcases::expectFaultOnUnbuiltTable(ditcases::radix16Cases<T>()[0], bitrevSize16Radix2);
 }
 
 // The first stage of the 1024-point forward checks nothing on the way in

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "fft/internal/kernels/kernels.h"
+#include "fft/internal/kernels/tables.h"
 #include "fft/internal/kernels/tests/dit_cases.h"
 #include "fft/internal/math/twiddle.h"
 
@@ -18,12 +18,8 @@ const bool registered =
     ct::RegisterCodeletTests<complex128>("Radix32Radix8Complex128", ditcases::radix32Radix8Cases<complex128>());
 
 template <class T>
-class Radix32Radix8Typed : public ::testing::Test {
- protected:
-  void SetUp() override { Init(); }
-};
-using ElementTypes = ::testing::Types<complex64, complex128>;
-TYPED_TEST_SUITE(Radix32Radix8Typed, ElementTypes);
+class Radix32Radix8Typed : public ditcases::InitialisedTest<T> {};
+TYPED_TEST_SUITE(Radix32Radix8Typed, ditcases::ElementTypes);
 
 template <class T>
 std::vector<T> call(fftypes::CodeletFunc<T> fn, const std::vector<T>& src, const std::vector<T>& twiddle) {
@@ -73,6 +69,13 @@ TYPED_TEST(Radix32Radix8Typed, Radix8TableEntriesEnterInFull) {
   const std::vector<T> before = call<T>(c.forward, x, twiddle);
   twiddle[128].re = R(0.25);
   EXPECT_FALSE(ct::SameBits<T>(call<T>(c.forward, x, twiddle), before));
+}
+
+// The radix-8 codelet faults on a permutation table that is cut short or
+// holds an index of 512, before it writes dst.
+TYPED_TEST(Radix32Radix8Typed, UnbuiltPermutationTableFaults) {
+  using T = TypeParam;
+  ditcases::expectFaultOnUnbuiltTable(ditcases::radix32Radix8Cases<T>()[1], bitrevSize512Radix8);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "fft/internal/kernels/kernels.h"
 #include "fft/internal/kernels/tables.h"
 #include "fft/internal/kernels/tests/dit_cases.h"
 #include "fft/internal/math/twiddle.h"
@@ -17,6 +16,7 @@ namespace {
 
 namespace ct = codelettest;
 using ditcases::Case;
+using ditcases::expectFaultOnUnbuiltTable;
 
 template <class T>
 bool registerAll() {
@@ -40,12 +40,8 @@ Case<T> memberOfSize(std::int64_t n) {
 }
 
 template <class T>
-class Radix4Typed : public ::testing::Test {
- protected:
-  void SetUp() override { Init(); }
-};
-using ElementTypes = ::testing::Types<complex64, complex128>;
-TYPED_TEST_SUITE(Radix4Typed, ElementTypes);
+class Radix4Typed : public ditcases::InitialisedTest<T> {};
+TYPED_TEST_SUITE(Radix4Typed, ditcases::ElementTypes);
 
 // Size 4 scales by the complex product with 1/4 + 0i, size 16 each part on
 // its own: an infinite real part makes the imaginary part NaN only in the
@@ -97,35 +93,13 @@ TYPED_TEST(Radix4Typed, ScalingInsideTheLastPass) {
   }
 }
 
-// A permutation table that is missing or holds an index outside the size is
-// a programming fault, raised before dst is written.
+// A permutation table that is missing or holds an index of n or more is a
+// programming fault, raised before dst is written.
 TYPED_TEST(Radix4Typed, UnbuiltPermutationTableFaults) {
   using T = TypeParam;
-  struct TableCase {
-    std::int64_t n;
-    std::span<const std::int64_t>* table;
-  };
-  for (const TableCase& tc : {TableCase{64, &bitrevSize64Radix4}, TableCase{256, &bitrevSize256Radix4},
-                              TableCase{65536, &bitrevSize65536Radix4}}) {
-    SCOPED_TRACE("n = " + std::to_string(tc.n));
-    const Case<T> c = memberOfSize<T>(tc.n);
-    const std::size_t n = static_cast<std::size_t>(tc.n);
-    const std::vector<T> twiddle = math::ComputeTwiddleFactors<T>(tc.n);
-    const std::vector<T> src(n, T{1, 2});
-    const std::span<const std::int64_t> built = *tc.table;
-    std::vector<std::int64_t> wrong(built.begin(), built.end());
-    wrong[n / 2] = tc.n;
-    const std::span<const std::int64_t> broken[] = {built.first(n - 1), wrong};
-    for (const std::span<const std::int64_t> table : broken) {
-      *tc.table = table;
-      std::vector<T> dst(n, T{7, 7});
-      std::vector<T> scratch(n);
-      EXPECT_THROW(c.forward(dst, src, twiddle, scratch), std::logic_error);
-      EXPECT_THROW(c.inverse(dst, src, twiddle, scratch), std::logic_error);
-      EXPECT_TRUE(dst == std::vector<T>(n, T{7, 7})) << "dst written";
-    }
-    *tc.table = built;
-  }
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Cases<T>(), 64), bitrevSize64Radix4);
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Cases<T>(), 256), bitrevSize256Radix4);
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Cases<T>(), 65536), bitrevSize65536Radix4);
 }
 
 }  // namespace

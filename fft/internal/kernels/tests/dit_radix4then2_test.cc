@@ -7,7 +7,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "fft/internal/kernels/kernels.h"
 #include "fft/internal/kernels/tables.h"
 #include "fft/internal/kernels/tests/dit_cases.h"
 #include "fft/internal/math/twiddle.h"
@@ -17,18 +16,15 @@ namespace {
 
 namespace ct = codelettest;
 using ditcases::Case;
+using ditcases::expectFaultOnUnbuiltTable;
 
 const bool registered =
     ct::RegisterCodeletTests<complex64>("Radix4Then2Complex64", ditcases::radix4Then2Cases<complex64>()) &&
     ct::RegisterCodeletTests<complex128>("Radix4Then2Complex128", ditcases::radix4Then2Cases<complex128>());
 
 template <class T>
-class Radix4Then2Typed : public ::testing::Test {
- protected:
-  void SetUp() override { Init(); }
-};
-using ElementTypes = ::testing::Types<complex64, complex128>;
-TYPED_TEST_SUITE(Radix4Then2Typed, ElementTypes);
+class Radix4Then2Typed : public ditcases::InitialisedTest<T> {};
+TYPED_TEST_SUITE(Radix4Then2Typed, ditcases::ElementTypes);
 
 // Ones at the odd indices exercise the join alone: the odd half transforms to
 // n/2 at bin 0 and the even half to nothing.
@@ -71,31 +67,9 @@ TYPED_TEST(Radix4Then2Typed, InverseScalesEachPartOnItsOwn) {
 // programming fault, raised before dst is written.
 TYPED_TEST(Radix4Then2Typed, UnbuiltPermutationTableFaults) {
   using T = TypeParam;
-  struct TableCase {
-    std::int64_t n;
-    std::span<const std::int64_t>* table;
-  };
-  for (const TableCase& tc : {TableCase{32, &bitrev32Radix4Then2}, TableCase{512, &bitrevSize512Radix4Then2},
-                              TableCase{32768, &bitrevSize32768Radix4Then2}}) {
-    SCOPED_TRACE("n = " + std::to_string(tc.n));
-    const Case<T> c = ditcases::ofSize(ditcases::radix4Then2Cases<T>(), tc.n);
-    const std::size_t n = static_cast<std::size_t>(tc.n);
-    const std::vector<T> twiddle = math::ComputeTwiddleFactors<T>(tc.n);
-    const std::vector<T> src(n, T{1, 2});
-    const std::span<const std::int64_t> built = *tc.table;
-    std::vector<std::int64_t> wrong(built.begin(), built.end());
-    wrong[n - 1] = tc.n;
-    const std::span<const std::int64_t> broken[] = {built.first(n - 1), wrong};
-    for (const std::span<const std::int64_t> table : broken) {
-      *tc.table = table;
-      std::vector<T> dst(n, T{7, 7});
-      std::vector<T> scratch(n);
-      EXPECT_THROW(c.forward(dst, src, twiddle, scratch), std::logic_error);
-      EXPECT_THROW(c.inverse(dst, src, twiddle, scratch), std::logic_error);
-      EXPECT_TRUE(dst == std::vector<T>(n, T{7, 7})) << "dst written";
-    }
-    *tc.table = built;
-  }
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Then2Cases<T>(), 32), bitrev32Radix4Then2);
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Then2Cases<T>(), 512), bitrevSize512Radix4Then2);
+  expectFaultOnUnbuiltTable(ditcases::ofSize(ditcases::radix4Then2Cases<T>(), 32768), bitrevSize32768Radix4Then2);
 }
 
 }  // namespace

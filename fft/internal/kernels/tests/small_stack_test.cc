@@ -1,29 +1,34 @@
 // Hosts run audio and UI threads with small stacks. Every codelet of the
 // family, at every size, must run on a thread with a 256 KiB stack, give the
-// same bits as on the main thread, and allocate nothing after its thread's
-// first call.
+// same bits as on the main thread, allocate nothing after its thread's first
+// call, keep its working storage apart from other threads' and fail loudly
+// when that storage cannot be had.
 //
 // This executable replaces the global allocation functions to count
-// allocations; nothing else may share it.
+// allocations and to make them fail; nothing else may share it.
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <stdexcept>
 
-#include "fft/internal/kernels/kernels.h"
 #include "fft/internal/kernels/tests/dit_cases.h"
 #include "fft/internal/math/twiddle.h"
 
 namespace {
 
-std::atomic<long> allocationCount{0};
+// Per thread: the allocations made, and whether over-aligned ones (the
+// working storage's) are to fail.
+thread_local long allocationCount = 0;
+thread_local bool failAlignedAllocations = false;
 
 void* allocate(std::size_t size, std::size_t alignment) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  ++allocationCount;
   if (size == 0) size = 1;
   if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+  if (failAlignedAllocations) return nullptr;
   return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
 }
 
@@ -83,54 +88,110 @@ std::vector<Call<T>> callsOfAllCodelets() {
   return calls;
 }
 
-// Runs every call twice on one small-stack thread; the second round must not
-// allocate.
-template <class T>
-struct Rounds {
-  std::vector<Call<T>> first;
-  std::vector<Call<T>> second;
-  long secondRoundAllocations = -1;
-};
-
-template <class T>
-void* runRounds(void* arg) {
-  auto* rounds = static_cast<Rounds<T>*>(arg);
-  for (Call<T>& call : rounds->first) call.run();
-  const long before = allocationCount.load();
-  for (Call<T>& call : rounds->second) call.run();
-  rounds->secondRoundAllocations = allocationCount.load() - before;
-  return nullptr;
-}
-
-template <class T>
-class SmallStack : public ::testing::Test {
- protected:
-  void SetUp() override { Init(); }
-};
-using ElementTypes = ::testing::Types<complex64, complex128>;
-TYPED_TEST_SUITE(SmallStack, ElementTypes);
-
-TYPED_TEST(SmallStack, EveryCodeletRunsAlikeWithoutLaterAllocations) {
-  using T = TypeParam;
-  Rounds<T> rounds{callsOfAllCodelets<T>(), callsOfAllCodelets<T>()};
-  std::vector<Call<T>> onMain = callsOfAllCodelets<T>();
-  for (Call<T>& call : onMain) call.run();
-
+// Runs body on a new thread with a 256 KiB stack and waits for it.
+void onSmallStackThreads(std::size_t count, const std::function<void(std::size_t)>& body) {
+  struct Start {
+    const std::function<void(std::size_t)>* body;
+    std::size_t index;
+  };
+  std::vector<Start> starts(count);
+  std::vector<pthread_t> threads(count);
   pthread_attr_t attr;
   ASSERT_EQ(pthread_attr_init(&attr), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
-  pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, &runRounds<T>, &rounds), 0);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-  pthread_attr_destroy(&attr);
-
-  EXPECT_EQ(rounds.secondRoundAllocations, 0);
-  for (std::size_t i = 0; i < onMain.size(); ++i) {
-    SCOPED_TRACE("call " + std::to_string(i) + " of size " + std::to_string(onMain[i].src.size()));
-    ASSERT_TRUE(onMain[i].ok && rounds.first[i].ok && rounds.second[i].ok);
-    ct::ExpectSameBits<T>(rounds.first[i].dst, onMain[i].dst, "first round against the main thread");
-    ct::ExpectSameBits<T>(rounds.second[i].dst, onMain[i].dst, "second round against the main thread");
+  for (std::size_t i = 0; i < count; ++i) {
+    starts[i] = {&body, i};
+    const auto run = [](void* arg) -> void* {
+      const auto* start = static_cast<Start*>(arg);
+      (*start->body)(start->index);
+      return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&threads[i], &attr, run, &starts[i]), 0);
   }
+  for (pthread_t thread : threads) ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attr);
+}
+
+template <class T>
+void expectSameResults(const std::vector<Call<T>>& got, const std::vector<Call<T>>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(std::string(what) + ", call " + std::to_string(i) + " of size " + std::to_string(want[i].src.size()));
+    ASSERT_TRUE(got[i].ok && want[i].ok);
+    ct::ExpectSameBits<T>(got[i].dst, want[i].dst, "against the main thread");
+  }
+}
+
+template <class T>
+std::vector<Call<T>> onMainThread() {
+  std::vector<Call<T>> calls = callsOfAllCodelets<T>();
+  for (Call<T>& call : calls) call.run();
+  return calls;
+}
+
+template <class T>
+class SmallStack : public ditcases::InitialisedTest<T> {};
+TYPED_TEST_SUITE(SmallStack, ditcases::ElementTypes);
+
+// Every call twice on one small-stack thread; the second round must not
+// allocate.
+TYPED_TEST(SmallStack, EveryCodeletRunsAlikeWithoutLaterAllocations) {
+  using T = TypeParam;
+  std::vector<Call<T>> first = callsOfAllCodelets<T>();
+  std::vector<Call<T>> second = callsOfAllCodelets<T>();
+  long secondRoundAllocations = -1;
+  onSmallStackThreads(1, [&](std::size_t) {
+    for (Call<T>& call : first) call.run();
+    const long before = allocationCount;
+    for (Call<T>& call : second) call.run();
+    secondRoundAllocations = allocationCount - before;
+  });
+  EXPECT_EQ(secondRoundAllocations, 0);
+  const std::vector<Call<T>> want = onMainThread<T>();
+  expectSameResults(first, want, "first round");
+  expectSameResults(second, want, "second round");
+}
+
+// Threads running at once each work in storage of their own.
+TYPED_TEST(SmallStack, ConcurrentThreadsKeepTheirOwnStorage) {
+  using T = TypeParam;
+  constexpr std::size_t kThreads = 4;
+  std::vector<std::vector<Call<T>>> perThread(kThreads);
+  for (auto& calls : perThread) calls = callsOfAllCodelets<T>();
+  onSmallStackThreads(kThreads, [&](std::size_t i) {
+    for (Call<T>& call : perThread[i]) call.run();
+  });
+  const std::vector<Call<T>> want = onMainThread<T>();
+  for (const auto& calls : perThread) expectSameResults(calls, want, "concurrent thread");
+}
+
+// When a thread's working storage cannot be made, the call faults before it
+// writes anything, and a later call on the same thread makes it.
+TYPED_TEST(SmallStack, UnavailableWorkingStorageFaults) {
+  using T = TypeParam;
+  const ditcases::Case<T> c = ditcases::ofSize(ditcases::radix4Cases<T>(), 256);
+  const std::vector<T> src = ct::MakeSignal<T>(ct::Signal::Random, 256, 5);
+  const std::vector<T> twiddle = math::ComputeTwiddleFactors<T>(256);
+  const std::vector<T> untouched(256, T{7, 7});
+  std::vector<T> dst = untouched;
+  std::vector<T> scratch = untouched;
+  std::vector<T> retried(256);
+  bool faulted = false;
+  bool retryOk = false;
+  onSmallStackThreads(1, [&](std::size_t) {
+    failAlignedAllocations = true;
+    try {
+      c.forward(dst, src, twiddle, scratch);
+    } catch (const std::logic_error&) {
+      faulted = true;
+    }
+    failAlignedAllocations = false;
+    retryOk = c.forward(retried, src, twiddle, scratch);
+  });
+  EXPECT_TRUE(faulted);
+  EXPECT_TRUE(dst == untouched);
+  EXPECT_TRUE(retryOk);
+  ct::ExpectSameBits<T>(retried, ct::Transform<T>(c, false, src), "after the failed call");
 }
 
 }  // namespace
