@@ -371,6 +371,21 @@ void CheckAccuracy(const CodeletCase<T>& c) {
 }
 
 template <class T>
+void CheckRefusedUntouched(fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> backward, std::int64_t n) {
+  const std::size_t size = static_cast<std::size_t>(n);
+  const std::vector<T> x = MakeSignal<T>(Signal::Random, n, 3);
+  const std::vector<T> tw = math::ComputeTwiddleFactors<T>(n);
+  const T mark = sentinel<T>();
+  for (bool inverse : {false, true}) {
+    std::vector<T> dst = filled(size, mark), scratch = filled(size, mark);
+    const std::string dir = directionName(inverse);
+    EXPECT_FALSE(call<T>(inverse ? backward : forward, dst, x, tw, scratch)) << dir << ": accepted";
+    ExpectSameBits<T>(dst, filled(size, mark), dir + ": dst written");
+    ExpectSameBits<T>(scratch, filled(size, mark), dir + ": scratch written");
+  }
+}
+
+template <class T>
 void CheckExact(const CodeletCase<T>& c) {
   kernels::Init();
   SCOPED_TRACE(c.name + " (" + std::string(ElementName<T>()) + ", n = " + std::to_string(c.n) + ")");
@@ -518,6 +533,7 @@ class HideSIMDEnvironment : public ::testing::Environment {
   template void CheckContract<T>(const CodeletCase<T>&);                                                    \
   template void CheckAccuracy<T>(const CodeletCase<T>&);                                                    \
   template void CheckExact<T>(const CodeletCase<T>&);                                                       \
+  template void CheckRefusedUntouched<T>(fftypes::CodeletFunc<T>, fftypes::CodeletFunc<T>, std::int64_t);    \
   template bool RegisterCodeletTests<T>(std::string_view, std::vector<CodeletCase<T>>, std::source_location); \
   template void CheckSameBits<T>(const SameBitsCase<T>&);                                                   \
   template bool RegisterSameBitsTests<T>(std::string_view, std::vector<SameBitsCase<T>>, std::source_location);

@@ -246,6 +246,11 @@ void CheckContract(const CodeletCase<T>& c);
 template <class T>
 void CheckAccuracy(const CodeletCase<T>& c);
 
+// Both directions refuse a call whose views all hold n values (say, a
+// front-end whose package table Init has not built yet) and write nothing.
+template <class T>
+void CheckRefusedUntouched(fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse, std::int64_t n);
+
 // The exact results of c.exact.
 template <class T>
 void CheckExact(const CodeletCase<T>& c);

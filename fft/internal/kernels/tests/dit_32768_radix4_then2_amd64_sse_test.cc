@@ -1,13 +1,10 @@
 #include "fft/internal/kernels/dit_32768_radix4_then2_amd64_sse.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include "fft/internal/kernels/codelettest/harness.h"
 #include "fft/internal/kernels/kernels.h"
 #include "fft/internal/kernels/tables.h"
-#include "fft/internal/math/twiddle.h"
 
 namespace fft::kernels {
 namespace {
@@ -16,33 +13,20 @@ namespace ct = codelettest;
 using fftypes::complex128;
 using fftypes::complex64;
 
-// Both front-ends of an element type refuse before Init and touch nothing.
-template <class T>
-void expectRefusalBeforeInit(fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse) {
-  if (!bitrevSize32768Radix4Then2.empty()) GTEST_SKIP() << "Init already ran in this process";
-  constexpr std::size_t n = 32768;
-  const std::vector<T> x = ct::MakeSignal<T>(ct::Signal::Random, n, 3);
-  const std::vector<T> tw = math::ComputeTwiddleFactors<T>(n);
-  const T mark{5, -5};
-  std::vector<T> dst(n, mark), scratch(n, mark);
-  EXPECT_FALSE(forward(dst, x, tw, scratch));
-  EXPECT_FALSE(inverse(dst, x, tw, scratch));
-  ct::ExpectSameBits<T>(dst, std::vector<T>(n, mark), "dst");
-  ct::ExpectSameBits<T>(scratch, std::vector<T>(n, mark), "scratch");
-}
-
 // First in this file: a process whose package tables are not built yet (each
 // CTest case runs in a process of its own; the harness tests call Init).
 TEST(DIT32768Radix4Then2SSE2, RefusesBeforeInit) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDSSE2);
-  expectRefusalBeforeInit<complex128>(forwardDIT32768Radix4Then2SSE2Complex128,
-                                      inverseDIT32768Radix4Then2SSE2Complex128);
+  if (!bitrevSize32768Radix4Then2.empty()) GTEST_SKIP() << "Init already ran in this process";
+  ct::CheckRefusedUntouched<complex128>(forwardDIT32768Radix4Then2SSE2Complex128,
+                                        inverseDIT32768Radix4Then2SSE2Complex128, 32768);
 }
 
 TEST(DIT32768Radix4Then2SSE3, RefusesBeforeInit) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDSSE3);
-  expectRefusalBeforeInit<complex64>(forwardDIT32768Radix4Then2SSE3Complex64,
-                                     inverseDIT32768Radix4Then2SSE3Complex64);
+  if (!bitrevSize32768Radix4Then2.empty()) GTEST_SKIP() << "Init already ran in this process";
+  ct::CheckRefusedUntouched<complex64>(forwardDIT32768Radix4Then2SSE3Complex64,
+                                       inverseDIT32768Radix4Then2SSE3Complex64, 32768);
 }
 
 const bool registered = ct::RegisterCodeletTests<complex128>(

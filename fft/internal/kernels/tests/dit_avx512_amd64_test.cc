@@ -22,15 +22,7 @@ using fftypes::complex64;
 TEST(AVX512Radix2FrontEnds, RefuseBeforeInit) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX512);
   if (!bitrevSize1024Radix2.empty()) GTEST_SKIP() << "Init already ran in this process";
-  constexpr std::size_t n = 1024;
-  const std::vector<complex64> x = ct::MakeSignal<complex64>(ct::Signal::Random, n, 3);
-  const std::vector<complex64> tw = math::ComputeTwiddleFactors<complex64>(n);
-  const complex64 mark{5, -5};
-  std::vector<complex64> dst(n, mark), scratch(n, mark);
-  EXPECT_FALSE(forwardAVX512Radix2Complex64(dst, x, tw, scratch));
-  EXPECT_FALSE(inverseAVX512Radix2Complex64(dst, x, tw, scratch));
-  ct::ExpectSameBits<complex64>(dst, std::vector<complex64>(n, mark), "dst");
-  ct::ExpectSameBits<complex64>(scratch, std::vector<complex64>(n, mark), "scratch");
+  ct::CheckRefusedUntouched<complex64>(forwardAVX512Radix2Complex64, inverseAVX512Radix2Complex64, 1024);
 }
 
 ct::CodeletCase<complex64> radix2Case(std::int64_t n) {

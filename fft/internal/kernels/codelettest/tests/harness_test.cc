@@ -175,6 +175,12 @@ TEST(HarnessTest, SameBitsReportsTheFirstDifference) {
       << failures;
 }
 
+TEST(HarnessTest, RefusalCheckCatchesAnAcceptingCodelet) {
+  const std::string failures = failuresOf([] { CheckRefusedUntouched<C>(goodForward<C, 8>, goodInverse<C, 8>, 8); });
+  EXPECT_NE(failures.find("forward: accepted"), std::string::npos) << failures;
+  EXPECT_NE(failures.find("inverse: dst written"), std::string::npos) << failures;
+}
+
 TEST(HarnessTest, ZeroSignsMayDifferAndNothingElse) {
   const std::vector<C> want = {{0.0f, -0.0f}, {1, 2}};
   EXPECT_EQ(failuresOf([&] { ExpectSameBitsUpToZeroSigns<C>(std::vector<C>{{-0.0f, 0.0f}, {1, 2}}, want, "x"); }),
