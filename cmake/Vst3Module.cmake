@@ -80,6 +80,8 @@ function(vst3_module target)
   target_link_options(${target} PRIVATE
     -static-libstdc++ -static-libgcc
     -Wl,-z,nodelete -Wl,-z,defs
+    # libpng brings zlib as its own dependency; the module itself calls none.
+    -Wl,--as-needed
     -Wl,--version-script=${_map}
     # The exports live in a static library: pull them in.
     -Wl,--undefined=GetPluginFactory -Wl,--undefined=ModuleEntry -Wl,--undefined=ModuleExit)
