@@ -88,16 +88,15 @@ template <int K>
 FFT_AVX512_INLINE void fusedFactors(const complex64* tw, std::int64_t n, std::int64_t span, std::int64_t j0,
                                     __m512 (&re)[(1 << K) - 1], __m512 (&im)[(1 << K) - 1]) {
   const std::int64_t h = span / 2;
-#pragma GCC unroll 3
-  for (int t = 0; t < K; ++t) {
+  // Factor f belongs to span span·2^t, pair remainder r: f = 2^t − 1 + r.
+#pragma GCC unroll 7
+  for (int f = 0; f < (1 << K) - 1; ++f) {
+    const int t = 31 - __builtin_clz(static_cast<unsigned>(f + 1));
+    const int r = f + 1 - (1 << t);
     const std::int64_t step = n / (span << t);
-#pragma GCC unroll 4
-    for (int r = 0; r < (1 << t); ++r) {
-      const complex64* first = tw + (j0 + r * h) * step;
-      const __m512 w = gatherStrided(first, step);
-      re[(1 << t) - 1 + r] = realParts(w);
-      im[(1 << t) - 1 + r] = imagParts(w);
-    }
+    const __m512 w = gatherStrided(tw + (j0 + r * h) * step, step);
+    re[f] = realParts(w);
+    im[f] = imagParts(w);
   }
 }
 
