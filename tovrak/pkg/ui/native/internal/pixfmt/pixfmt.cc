@@ -1,5 +1,7 @@
 #include "tovrak/pkg/ui/native/internal/pixfmt/pixfmt.h"
 
+#include <emmintrin.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -39,6 +41,30 @@ std::span<const uint8_t> sourceRow(const RGBA& src, int32_t height, int32_t row)
   return src.Pix.subspan(static_cast<size_t>(start), static_cast<size_t>(n));
 }
 
+// One row of the fast visual at the source's width: each RGBA word becomes
+// BGR with the alpha byte given, four pixels at a time (a repaint of a
+// scaled editor converts millions of pixels).
+void convertRowFast(uint8_t* out, const uint8_t* in, int32_t width, uint8_t alpha) {
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i green = _mm_set1_epi32(0xFF00);
+  const __m128i top = _mm_set1_epi32(static_cast<int32_t>(uint32_t{alpha} << 24));
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    __m128i w = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16), _mm_and_si128(v, green));
+    w = _mm_or_si128(_mm_or_si128(w, _mm_and_si128(_mm_srli_epi32(v, 16), low)), top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), w);
+  }
+  for (; x < width; x++) {
+    const uint8_t* p = in + 4 * x;
+    uint8_t* q = out + 4 * x;
+    q[0] = p[2];
+    q[1] = p[1];
+    q[2] = p[0];
+    q[3] = alpha;
+  }
+}
+
 }  // namespace
 
 uint32_t Channel(uint32_t mask, uint8_t value) {
@@ -71,10 +97,16 @@ base::Error Visual::Convert(std::span<uint8_t> dst, const RGBA& src, int32_t wid
       end < first) {
     return errShortDestination();
   }
-  std::vector<int32_t> cols = sampleMap(src.Rect.Dx(), width);
   size_t count = BitsPerPixel / 8;
   bool fast = Fast();
   uint8_t alpha = static_cast<uint8_t>(Opaque() >> 24);
+  if (fast && src.Rect.Dx() == width) {
+    for (int32_t y = first; y < end; y++) {
+      convertRowFast(dst.data() + y * stride, sourceRow(src, height, y).data(), width, alpha);
+    }
+    return {};
+  }
+  std::vector<int32_t> cols = sampleMap(src.Rect.Dx(), width);
   for (int32_t y = first; y < end; y++) {
     std::span<const uint8_t> row = sourceRow(src, height, y);
     uint8_t* out = dst.data() + y * stride;

@@ -122,6 +122,27 @@ TEST(Convert, TwentyFourBitRowsKeepTheirPadding) {
   EXPECT_EQ(dst, want);
 }
 
+// Rows of the source's width on the fast visuals: groups of four pixels and
+// a tail, every pixel as the one-pixel conversion writes it.
+TEST(Convert, FastRowsOfEveryLength) {
+  for (const Visual& v : {kRGB24, kARGB32}) {
+    for (int32_t w : {1, 3, 4, 5, 8, 11, 195}) {
+      SCOPED_TRACE(::testing::Message() << "depth " << int(v.Depth) << " width " << w);
+      Pattern p(w, 2);
+      std::vector<uint8_t> dst(static_cast<size_t>(v.Stride(w) * 2), 0xEE);
+      ASSERT_FALSE(v.Convert(dst, p.img, w, 2, 0, 2));
+      for (int32_t y = 0; y < 2; y++) {
+        for (int32_t x = 0; x < w; x++) {
+          const uint32_t want = v.Pixel(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y));
+          const uint8_t* px = &dst[static_cast<size_t>(y * v.Stride(w) + 4 * x)];
+          const uint32_t got = px[0] | px[1] << 8 | px[2] << 16 | uint32_t{px[3]} << 24;
+          ASSERT_EQ(got, want) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // 195 x 89 into 390 x 178: every source pixel twice in both directions.
 TEST(Convert, NearestNeighbourDoubling) {
   Pattern p(195, 89);
