@@ -13,19 +13,6 @@
 #include "tests/module/classes.h"
 #include "tovrak/bridge/abi/view.h"
 
-// For the tests' comparisons and messages (found by argument lookup).
-namespace tovrak::abi {
-
-bool operator==(const ViewRect& a, const ViewRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::ostream& operator<<(std::ostream& os, const ViewRect& r) {
-  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
-
-}  // namespace tovrak::abi
-
 namespace tests::e2e {
 namespace {
 

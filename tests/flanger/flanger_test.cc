@@ -21,6 +21,7 @@
 #include "tovrak/bridge/abi/component.h"
 #include "tovrak/bridge/abi/controller.h"
 #include "tovrak/bridge/abi/processor.h"
+#include "tovrak/bridge/abi/view.h"
 
 namespace tests::flanger {
 namespace {
@@ -222,8 +223,15 @@ TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
     EXPECT_EQ(in.a()->canProcessSampleSize(in.audio.get(), abi::kSample64), abi::kResultFalse);
     EXPECT_EQ(in.a()->getLatencySamples(in.audio.get()), 0u);
     EXPECT_EQ(in.a()->getTailSamples(in.audio.get()), 0u);
-    // No edition offers a view yet.
-    EXPECT_EQ(in.e()->createView(in.ctrl.get(), "editor"), nullptr);
+    // The headless edition has no editor; the others offer a view (whose
+    // window tests/flanger/editor_test.cc drives), which can scale.
+    Ref<abi::IPlugView> view(in.e()->createView(in.ctrl.get(), "editor"));
+    EXPECT_EQ(bool(view), cls.edition != Edition::kHeadless);
+    if (view) {
+      face = nullptr;
+      ASSERT_EQ(Query(view.get(), abi::kIID_IPlugViewContentScaleSupport, &face), abi::kResultOk);
+      Release(face);
+    }
 
     ASSERT_EQ(in.e()->getParameterCount(in.ctrl.get()), 4);
     const ParameterWant want[] = {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,19 @@
 #include "tovrak/bridge/abi/processor.h"
 #include "tovrak/bridge/abi/stream.h"
 #include "tovrak/bridge/abi/view.h"
+
+// For tests' comparisons and messages (found by argument lookup).
+namespace tovrak::abi {
+
+inline bool operator==(const ViewRect& a, const ViewRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const ViewRect& r) {
+  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+}  // namespace tovrak::abi
 
 namespace tests::host {
 

@@ -47,7 +47,9 @@ class processor final : public tovrak::plugin::BaseProcessor,
                         public tovrak::plugin::AutomationParameterProcessor,
                         public tovrak::plugin::ControllerParameterProcessor,
                         public tovrak::plugin::FactoryProgramProvider,
-                        public tovrak::plugin::StatefulProcessor {
+                        public tovrak::plugin::StatefulProcessor,
+                        public tovrak::plugin::EditorProvider,
+                        public std::enable_shared_from_this<processor> {
  public:
   explicit processor(edition kind);
 
@@ -72,6 +74,10 @@ class processor final : public tovrak::plugin::BaseProcessor,
   // [UI thread] The program bank is the custom section of the state.
   base::Error LoadCustomState(base::Reader& r) override;
   base::Error SaveCustomState(base::Writer& w) override;
+
+  // [UI thread] The editor of the standard and classic editions (editor.h);
+  // none for the headless one. The processor must be owned by a shared_ptr.
+  std::shared_ptr<tovrak::plugin::EditorView> CreateEditor(const tovrak::plugin::EditorContext& ctx) override;
 
   // Read by the editor as well.
   const edition kind;
