@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "tests/host/host.h"
 #include "tests/host/instance.h"
 #include "tests/host/module_fixture.h"
+#include "tovrak-plugins/internal/pngcodec/pngcodec.h"
 #include "tovrak-plugins/plugins/modulation/flanger/panel.h"
 #include "tovrak/bridge/abi/view.h"
 #include "tovrak/pkg/ui/native/nativetest/nativetest.h"
@@ -875,6 +877,33 @@ TEST_F(FlangerEditorTest, AFactorSetBeforeAttachingIsAskedForAtAttachment) {
       EXPECT_EQ(v.vtbl()->onSize(v.get(), &two), abi::kResultFalse);
     }
     frame_.resizeAnswer = abi::kResultOk;
+  }
+}
+
+// What a host's window shows, written as PNG for a look: the standard
+// edition at scale 1 and 2, the classic one at scale 1.
+TEST_F(FlangerEditorTest, WritesTheWindowsForALook) {
+  const std::filesystem::path dir = FLANGER_EDITOR_DIR;
+  std::filesystem::create_directories(dir);
+  const struct {
+    Edition edition;
+    float factor;
+    const char* file;
+  } looks[] = {{Edition::kModern, 1, "editor-standard-1x.png"},
+               {Edition::kModern, 2, "editor-standard-2x.png"},
+               {Edition::kClassic, 1, "editor-classic-1x.png"}};
+  for (const auto& l : looks) {
+    SCOPED_TRACE(l.file);
+    Open o = open(l.edition);
+    if (l.factor != 1) {
+      ASSERT_EQ(setScale(o.view, l.factor), abi::kResultOk);
+    }
+    setPlain(o.in, kDepth, 62.5);
+    setPlain(o.in, kSpeed, 1.3);
+    const Pixels got = shown(o.child);
+    std::vector<uint8_t> rgb;
+    for (uint32_t w : got.words) rgb.insert(rgb.end(), {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
+    EXPECT_FALSE(tovrak_plugins::pngcodec::WriteFile((dir / l.file).string(), rgb, got.width, got.height, 3).err);
   }
 }
 
