@@ -1,0 +1,9 @@
+// 8-point radix-2 transform of complex64, registers only.
+#include "fft/internal/asm/amd64/avx2_f32_radix2.h"
+
+namespace fft::amd64 {
+
+FFT_AMD64_CODELET(forwardAVX2Size8Radix2Complex64, complex64, radix2<8, false>)
+FFT_AMD64_CODELET(inverseAVX2Size8Radix2Complex64, complex64, radix2<8, true>)
+
+}  // namespace fft::amd64
