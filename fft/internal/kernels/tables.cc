@@ -1,8 +1,10 @@
 #include "fft/internal/kernels/tables.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "fft/internal/kernels/dit_384_decomp_128x3_amd64_asm.h"
 #include "fft/internal/math/permutation.h"
 
 namespace fft::kernels {
@@ -49,6 +51,8 @@ namespace {
 // as any thread can run a codelet, including during unload.
 struct Storage {
   std::vector<std::vector<std::int64_t>> permutations;
+  std::vector<std::vector<complex64>> twiddles64;
+  std::vector<std::vector<complex128>> twiddles128;
 };
 
 Storage& storage() {
@@ -59,6 +63,12 @@ Storage& storage() {
 void buildPermutation(std::span<const std::int64_t>& table, std::int64_t points, std::int64_t code) {
   auto& owned = storage().permutations;
   owned.push_back(math::ComputePermutationIndices(points, code));
+  table = owned.back();
+}
+
+template <class T>
+void keepTable(std::span<const T>& table, std::vector<std::vector<T>>& owned, std::vector<T> values) {
+  owned.push_back(std::move(values));
   table = owned.back();
 }
 
@@ -83,9 +93,14 @@ void initTables() {
   buildPermutation(bitrev128Radix2, 128, 2);
   buildPermutation(bitrev32Radix2, 32, 2);
   buildPermutation(bitrev32Radix4Then2, 32, -24);
-  // The four 384-point sub-transform twiddle tables (forward and inverse
-  // single, forward and inverse double) are built here, in that order, by the
-  // 384-point codelet's table builder; they stay empty until it exists.
+  // The 384-point codelet's sub-transform tables and buffer pools.
+  storage().twiddles64.reserve(2);
+  storage().twiddles128.reserve(2);
+  keepTable(dit384Sub128FwdTwiddleC64, storage().twiddles64, newDIT384Sub128TwiddleC64(false));
+  keepTable(dit384Sub128InvTwiddleC64, storage().twiddles64, newDIT384Sub128TwiddleC64(true));
+  keepTable(dit384Sub128FwdTwiddleC128, storage().twiddles128, newDIT384Sub128TwiddleC128(false));
+  keepTable(dit384Sub128InvTwiddleC128, storage().twiddles128, newDIT384Sub128TwiddleC128(true));
+  initDIT384Pools();
   buildPermutation(bitrev64Radix2, 64, 2);
   buildPermutation(bitrevSize1024Radix2, 1024, 2);
   buildPermutation(bitrevSize4096Radix2, 4096, 2);

@@ -42,6 +42,37 @@ RawCodeletFn<complex64> inverseAVX2Size16Radix16Complex64;
 RawCodeletFn<complex64> forwardAVX2Size32Radix32Complex64;
 RawCodeletFn<complex64> inverseAVX2Size32Radix32Complex64;
 
+// ---- Variable-size radix-4 kernels ----
+// A power-of-two transform of n = srcLen points, 16 ≤ n ≤ 65536: false
+// (nothing touched) when n < 16, dst or scratch is shorter than n, twiddle
+// shorter than n + 4 or groups shorter than n/4. limit (n, or n/2 for an odd
+// log2 n) and the group starts are trusted: only the front-ends of package
+// kernels, which pass the package's own group tables, may call these. The
+// inverse takes the inverse twiddle table and its 1/n as scale.
+
+bool radix4Complex64(complex64* dst, std::int64_t dstLen, const complex64* src, std::int64_t srcLen,
+                     const complex64* twiddle, std::int64_t twiddleLen, complex64* scratch, std::int64_t scratchLen,
+                     const std::int32_t* groups, std::int64_t groupsLen, std::int64_t limit, bool inverse, bool fused,
+                     float scale);
+bool radix4Complex128(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen,
+                      const complex128* twiddle, std::int64_t twiddleLen, complex128* scratch,
+                      std::int64_t scratchLen, const std::int32_t* groups, std::int64_t groupsLen,
+                      std::int64_t limit, bool inverse, bool fused, double scale);
+
+// ---- Step kernels of the 384-point codelet ----
+// In place on the first 384 values of x (three rows of 128); nothing when
+// len < 384. The twiddle steps read the standard table of 384 entries
+// (entries 0 … 255), unchecked.
+
+void radix3Butterflies384ForwardComplex64(complex64* x, std::int64_t len);
+void radix3Butterflies384InverseComplex64(complex64* x, std::int64_t len);
+void applyTwiddle384Complex64(complex64* x, std::int64_t len, const complex64* twiddle);
+void applyConjTwiddle384Complex64(complex64* x, std::int64_t len, const complex64* twiddle);
+void radix3Butterflies384ForwardComplex128(complex128* x, std::int64_t len);
+void radix3Butterflies384InverseComplex128(complex128* x, std::int64_t len);
+void applyTwiddle384Complex128(complex128* x, std::int64_t len, const complex128* twiddle);
+void applyConjTwiddle384Complex128(complex128* x, std::int64_t len, const complex128* twiddle);
+
 // ---- Codelets ----
 
 inline constexpr fftypes::CodeletFunc<complex64> ForwardAVX2Size4Radix4Complex64Asm =

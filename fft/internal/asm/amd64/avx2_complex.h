@@ -39,6 +39,51 @@ inline void store1(complex128* p, __m128d v) { _mm_storeu_pd(&p->re, v); }
 inline __m256d join(__m128d lo, __m128d hi) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1); }
 inline __m256d load1Pair(const complex128* p, const complex128* q) { return join(load1(p), load1(q)); }
 
+// base[idx[k]] for the four 32-bit indices, one complex64 per 64-bit
+// element. (The masked form with a zero source: the plain intrinsic starts
+// from an undefined vector, which GCC reports as uninitialised.)
+inline __m256 gather4(const complex64* base, __m128i idx) {
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  return _mm256_castpd_ps(
+      _mm256_mask_i32gather_pd(_mm256_setzero_pd(), reinterpret_cast<const double*>(base), idx, all, 8));
+}
+
+// ---- Element-wise arithmetic ----
+
+inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256 xorBits(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
+inline __m256d xorBits(__m256d a, __m256d b) { return _mm256_xor_pd(a, b); }
+inline __m256 splat(float v) { return _mm256_set1_ps(v); }
+inline __m256d splat(double v) { return _mm256_set1_pd(v); }
+
+template <class T>
+using RealOf = decltype(T::re);
+
+// The vector of T and its number of values.
+template <class T>
+struct Lanes;
+template <>
+struct Lanes<complex64> {
+  using Vec = __m256;
+  static constexpr std::int64_t width = 4;
+};
+template <>
+struct Lanes<complex128> {
+  using Vec = __m256d;
+  static constexpr std::int64_t width = 2;
+};
+
+// One vector of values: four complex64 or two complex128.
+inline __m256 loadVector(const complex64* p) { return load4(p); }
+inline __m256d loadVector(const complex128* p) { return load2(p); }
+inline void storeVector(complex64* p, __m256 v) { store4(p, v); }
+inline void storeVector(complex128* p, __m256d v) { store2(p, v); }
+
 // ---- Masks ----
 
 // A 16-byte mask of frame.h repeated in both halves.
@@ -48,6 +93,9 @@ inline __m256 broadcastMask(const float (&mask)[4]) {
 inline __m256d broadcastMask(const double (&mask)[2]) {
   return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(mask));
 }
+// A 32-byte mask of frame.h.
+inline __m256 loadMask(const float (&mask)[8]) { return _mm256_load_ps(mask); }
+inline __m256d loadMask(const double (&mask)[4]) { return _mm256_load_pd(mask); }
 
 // ---- Lane moves ----
 
