@@ -502,6 +502,9 @@ class HideSIMDEnvironment : public ::testing::Environment {
       f.HasSSE3 = false;
     } else if (level == fftypes::String(fftypes::SIMDAVX2)) {
       f.HasAVX2 = false;
+    } else if (level == "fma") {
+      // AVX2 stays: the AVX2 level must still count as missing.
+      f.HasFMA = false;
     } else if (level == fftypes::String(fftypes::SIMDAVX512)) {
       f.HasAVX512 = false;
     } else if (level == fftypes::String(fftypes::SIMDNEON)) {

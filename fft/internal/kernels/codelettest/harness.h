@@ -302,8 +302,8 @@ std::string MissingSIMD(fftypes::SIMDLevel level);
 // A test program started with FFT_CODELETTEST_HIDE_SIMD set to a level's name
 // ("sse3", "avx2", …) hides that level through cpu::SetForcedFeatures before
 // its first test, so each test of the level takes its skip path even on a
-// processor that has it; CTest runs SIMD tests that way once. Any other value
-// fails the run.
+// processor that has it; CTest runs SIMD tests that way once. "fma" hides FMA
+// alone, which takes the avx2 level away too. Any other value fails the run.
 inline constexpr const char* kHideSIMDVariable = "FFT_CODELETTEST_HIDE_SIMD";
 
 }  // namespace fft::kernels::codelettest

@@ -170,7 +170,7 @@ TEST(Radix4AVX2, TwiddleLayout) {
 
 // The kernels refuse a group table shorter than n/4 (the front-ends never
 // pass one) with nothing written.
-TEST(Radix4AVX2, KernelRefusesShortGroups) {
+TEST(Radix4AVX2Kernel, RefusesShortGroups) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX2);
   constexpr std::int64_t n = 64;
   const std::vector<complex64> x = ct::MakeSignal<complex64>(ct::Signal::Random, n, 4);
