@@ -762,6 +762,15 @@ std::vector<int> sourcesOf(int k, int n, int w) {
   return out;
 }
 
+// The panel at a whole factor: each panel pixel a factor x factor block.
+Pixels replica(const Pixels& one, int factor) {
+  Pixels out{one.width * factor, one.height * factor, {}};
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.words.push_back(one.at(x / factor, y / factor));
+  }
+  return out;
+}
+
 TEST_F(FlangerEditorTest, ScaleFactorsGiveExactlyScaledWindows) {
   Open o = open(Edition::kModern);
   setPlain(o.in, kDepth, 37);
@@ -790,12 +799,14 @@ TEST_F(FlangerEditorTest, ScaleFactorsGiveExactlyScaledWindows) {
     ASSERT_EQ(got.height, f.height);
     const int whole = int(f.factor);
     if (float(whole) == f.factor) {
-      // Each panel pixel fills a whole block.
-      Pixels want{f.width, f.height, {}};
-      for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) want.words.push_back(one.at(x / whole, y / whole));
-      }
-      EXPECT_TRUE(samePixels(got, want));
+      EXPECT_TRUE(samePixels(got, replica(one, whole)));
+      // The next repaint at this size draws over the last: the new values
+      // show, and nothing of the old.
+      setPlain(o.in, kDepth, 81);
+      loop_.Tick();
+      const Pixels changed = panelOf(Edition::kModern, frameOf(Edition::kModern, plains(o.in)));
+      EXPECT_TRUE(samePixels(shown(o.child), replica(changed, whole)));
+      setPlain(o.in, kDepth, 37);
       continue;
     }
     int bad = 0;
