@@ -30,6 +30,32 @@ void ScaleComplex128AVX2Asm(std::span<complex128> dst, double scale);
 void ScaleComplex64SSE2Asm(std::span<complex64> dst, float scale);
 void ScaleComplex128SSE2Asm(std::span<complex128> dst, double scale);
 
+// One combine stage of the mixed-radix engine, radix 3, 5, 7 or 11 over r
+// rows of span values (r·span in dst, in and table; table row j entry k is
+// W_n^(jk), conjugated for the inverse, and row 0 is not read): the columns
+// k < K only, K = span rounded down to whole vectors (span & ~3 for
+// complex64, span & ~1 for complex128), get the radix-r butterfly of the
+// twiddled column in dst[k + m·span]; the caller's scalar loop does the
+// rest. inverse turns the quarter turns the other way; nothing is scaled.
+// dst may be in. A view shorter than r·span, with K > 0, is a programming
+// fault raised before anything is read. AVX2 and FMA.
+void MixedRadixStage3Complex64AVX2Asm(std::span<complex64> dst, std::span<const complex64> in,
+                                      std::span<const complex64> table, std::int64_t span, bool inverse);
+void MixedRadixStage5Complex64AVX2Asm(std::span<complex64> dst, std::span<const complex64> in,
+                                      std::span<const complex64> table, std::int64_t span, bool inverse);
+void MixedRadixStage7Complex64AVX2Asm(std::span<complex64> dst, std::span<const complex64> in,
+                                      std::span<const complex64> table, std::int64_t span, bool inverse);
+void MixedRadixStage11Complex64AVX2Asm(std::span<complex64> dst, std::span<const complex64> in,
+                                       std::span<const complex64> table, std::int64_t span, bool inverse);
+void MixedRadixStage3Complex128AVX2Asm(std::span<complex128> dst, std::span<const complex128> in,
+                                       std::span<const complex128> table, std::int64_t span, bool inverse);
+void MixedRadixStage5Complex128AVX2Asm(std::span<complex128> dst, std::span<const complex128> in,
+                                       std::span<const complex128> table, std::int64_t span, bool inverse);
+void MixedRadixStage7Complex128AVX2Asm(std::span<complex128> dst, std::span<const complex128> in,
+                                       std::span<const complex128> table, std::int64_t span, bool inverse);
+void MixedRadixStage11Complex128AVX2Asm(std::span<complex128> dst, std::span<const complex128> in,
+                                        std::span<const complex128> table, std::int64_t span, bool inverse);
+
 // The raw kernels behind them (n values of dst; src holds at least n).
 void complexMulArrayInPlaceComplex64AVX2(complex64* dst, std::int64_t n, const complex64* src);
 void complexMulArrayInPlaceComplex128AVX2(complex128* dst, std::int64_t n, const complex128* src);
@@ -37,5 +63,22 @@ void scaleComplex64AVX2(complex64* dst, std::int64_t n, float scale);
 void scaleComplex128AVX2(complex128* dst, std::int64_t n, double scale);
 void scaleComplex64SSE2(complex64* dst, std::int64_t n, float scale);
 void scaleComplex128SSE2(complex128* dst, std::int64_t n, double scale);
+// r·span values in dst, in and table, unchecked.
+void mixedRadixStage3Complex64AVX2(complex64* dst, const complex64* in, const complex64* table, std::int64_t span,
+                                   bool inverse);
+void mixedRadixStage5Complex64AVX2(complex64* dst, const complex64* in, const complex64* table, std::int64_t span,
+                                   bool inverse);
+void mixedRadixStage7Complex64AVX2(complex64* dst, const complex64* in, const complex64* table, std::int64_t span,
+                                   bool inverse);
+void mixedRadixStage11Complex64AVX2(complex64* dst, const complex64* in, const complex64* table, std::int64_t span,
+                                    bool inverse);
+void mixedRadixStage3Complex128AVX2(complex128* dst, const complex128* in, const complex128* table,
+                                    std::int64_t span, bool inverse);
+void mixedRadixStage5Complex128AVX2(complex128* dst, const complex128* in, const complex128* table,
+                                    std::int64_t span, bool inverse);
+void mixedRadixStage7Complex128AVX2(complex128* dst, const complex128* in, const complex128* table,
+                                    std::int64_t span, bool inverse);
+void mixedRadixStage11Complex128AVX2(complex128* dst, const complex128* in, const complex128* table,
+                                     std::int64_t span, bool inverse);
 
 }  // namespace fft::amd64
