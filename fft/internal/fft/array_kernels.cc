@@ -12,7 +12,7 @@ namespace {
 
 template <class T>
 void complexMulLoop(std::span<T> dst, std::span<const T> src) {
-  if (src.size() < dst.size()) indexFault(static_cast<std::int64_t>(src.size()), src.size());
+  if (src.size() < dst.size()) fftypes::IndexFault(std::ssize(src), src.size());
   for (std::size_t i = 0; i < dst.size(); ++i) dst[i] = math::Mul(dst[i], src[i]);
 }
 

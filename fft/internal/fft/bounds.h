@@ -9,16 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace fft::fft {
+#include "fft/internal/fftypes/fftypes.h"
 
-[[noreturn]] inline void indexFault(std::int64_t index, std::size_t length) {
-  throw std::out_of_range("index out of range [" + std::to_string(index) + "] with length " +
-                          std::to_string(length));
-}
+namespace fft::fft {
 
 // Faults unless 0 ≤ index < length.
 inline void checkIndex(std::int64_t index, std::size_t length) {
-  if (index < 0 || static_cast<std::uint64_t>(index) >= length) indexFault(index, length);
+  if (index < 0 || static_cast<std::uint64_t>(index) >= length) fftypes::IndexFault(index, length);
 }
 
 // Faults unless a loop that touches positions first … last of a view of the

@@ -39,4 +39,9 @@ void Panic(std::string_view message) {
   throw std::logic_error(text);
 }
 
+void IndexFault(std::int64_t index, std::size_t length) {
+  throw std::out_of_range("index out of range [" + std::to_string(index) + "] with length " +
+                          std::to_string(length));
+}
+
 }  // namespace fft::fftypes

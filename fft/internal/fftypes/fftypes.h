@@ -3,6 +3,7 @@
 // and the instruction-set levels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -78,5 +79,10 @@ std::string_view String(SIMDLevel level);
 // Raises a programming fault of the FFT library: a std::logic_error whose
 // message is "quelda: " followed by message.
 [[noreturn]] void Panic(std::string_view message);
+
+// Raises the library's range fault for an access at index of a view of the
+// given length: a std::out_of_range reading "index out of range [index] with
+// length length".
+[[noreturn]] void IndexFault(std::int64_t index, std::size_t length);
 
 }  // namespace fft::fftypes

@@ -3,22 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <stdexcept>
-#include <string>
 
 namespace fft::amd64 {
 namespace {
 
-// The engine's range fault (fft::indexFault), the same text.
-[[noreturn]] void indexFault(std::int64_t index, std::size_t length) {
-  throw std::out_of_range("index out of range [" + std::to_string(index) + "] with length " + std::to_string(length));
-}
-
-// The engine's portable loop (fft::ComplexMulArrayInPlaceComplex64) faults
-// as it would index src[len(src)].
+// The range fault of the engine's portable loop, which would index
+// src[len(src)].
 template <class T>
 void checkSource(std::span<T> dst, std::span<const T> src) {
-  if (src.size() < dst.size()) indexFault(std::ssize(src), src.size());
+  if (src.size() < dst.size()) fftypes::IndexFault(std::ssize(src), src.size());
 }
 
 template <class T>
@@ -34,7 +27,7 @@ void runStage(StageKernel<T> kernel, std::int64_t radix, std::span<T> dst, std::
   for (const std::size_t length : {dst.size(), in.size(), table.size()}) {
     // span ≤ length / radix, so radix·span − 1 < length without overflow.
     if (static_cast<std::uint64_t>(span) > length / static_cast<std::uint64_t>(radix)) {
-      indexFault(static_cast<std::int64_t>(length), length);
+      fftypes::IndexFault(static_cast<std::int64_t>(length), length);
     }
   }
   kernel(dst.data(), in.data(), table.data(), span, inverse);

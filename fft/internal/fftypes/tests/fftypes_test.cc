@@ -29,6 +29,15 @@ TEST(SIMDLevelTest, StringOfEveryLevel) {
   }
 }
 
+TEST(FaultTest, IndexFaultText) {
+  try {
+    IndexFault(7, 7);
+    FAIL() << "no fault";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "index out of range [7] with length 7");
+  }
+}
+
 TEST(ComplexTypesTest, RealPartFirstWithoutPadding) {
   const complex64 a[2] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
   float f[4];
