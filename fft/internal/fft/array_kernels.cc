@@ -1,11 +1,14 @@
 #include "fft/internal/fft/array_kernels.h"
 
 #include <cstddef>
+#include <type_traits>
 
+#include "fft/internal/asm/amd64/array_kernels.h"
 #include "fft/internal/cpu/cpu.h"
 #include "fft/internal/fft/bounds.h"
 #include "fft/internal/fft/columns.h"
 #include "fft/internal/math/complex.h"
+#include "fft/internal/registry/registry.h"
 
 namespace fft::fft {
 namespace {
@@ -34,19 +37,57 @@ void stageTail(std::span<T> dst, std::span<const T> input, std::span<const T> ta
   });
 }
 
-// The AVX2 stage, complex multiplication and scaling routines are not part of
-// the portable engine: until they are, each dispatch declines (the empty
-// scaling excepted, which has nothing to do) and the portable loops run.
+// The AVX2 stage and complex-multiply kernels fuse their products: they run
+// only where the processor has FMA as well as AVX2, as the registry demands
+// of its AVX2 codelets. The scaling kernels multiply only.
+bool hasAVX2WithFMA(const cpu::Features& f) { return registry::CPUSupports(f, fftypes::SIMDAVX2); }
+
+// The AVX2 kernels take four complex64 or two complex128 values per step.
 template <class T>
-bool scaleSIMD(std::span<T> dst) {
-  if (cpu::DetectFeatures().ForceGeneric) return false;
-  return dst.empty();
+constexpr std::size_t avx2Width = std::is_same_v<T, complex64> ? 4 : 2;
+
+template <class T>
+bool complexMulSIMD(std::span<T> dst, std::span<const T> src) {
+  if (dst.size() < avx2Width<T> || !hasAVX2WithFMA(cpu::DetectFeatures())) return false;
+  if constexpr (std::is_same_v<T, complex64>) {
+    amd64::ComplexMulArrayInPlaceComplex64AVX2Asm(dst, src);
+  } else {
+    amd64::ComplexMulArrayInPlaceComplex128AVX2Asm(dst, src);
+  }
+  return true;
+}
+
+template <class T>
+bool scaleSIMD(std::span<T> dst, math::RealOf<T> scale) {
+  const cpu::Features f = cpu::DetectFeatures();
+  if (f.ForceGeneric) return false;
+  if (dst.empty()) return true;
+  if (f.HasAVX2 && dst.size() >= avx2Width<T>) {
+    if constexpr (std::is_same_v<T, complex64>) {
+      amd64::ScaleComplex64AVX2Asm(dst, scale);
+    } else {
+      amd64::ScaleComplex128AVX2Asm(dst, scale);
+    }
+    return true;
+  }
+  if (!f.HasSSE2) return false;
+  if constexpr (std::is_same_v<T, complex64>) {
+    amd64::ScaleComplex64SSE2Asm(dst, scale);
+  } else {
+    amd64::ScaleComplex128SSE2Asm(dst, scale);
+  }
+  return true;
 }
 
 }  // namespace
 
-bool complexMulArrayInPlaceComplex64SIMD(std::span<complex64>, std::span<const complex64>) { return false; }
-bool complexMulArrayInPlaceComplex128SIMD(std::span<complex128>, std::span<const complex128>) { return false; }
+bool complexMulArrayInPlaceComplex64SIMD(std::span<complex64> dst, std::span<const complex64> src) {
+  return complexMulSIMD(dst, src);
+}
+
+bool complexMulArrayInPlaceComplex128SIMD(std::span<complex128> dst, std::span<const complex128> src) {
+  return complexMulSIMD(dst, src);
+}
 
 void ComplexMulArrayInPlaceComplex64(std::span<complex64> dst, std::span<const complex64> src) {
   if (complexMulArrayInPlaceComplex64SIMD(dst, src)) return;
@@ -58,8 +99,8 @@ void ComplexMulArrayInPlaceComplex128(std::span<complex128> dst, std::span<const
   complexMulLoop(dst, src);
 }
 
-bool scaleComplex64SIMD(std::span<complex64> dst, float) { return scaleSIMD(dst); }
-bool scaleComplex128SIMD(std::span<complex128> dst, double) { return scaleSIMD(dst); }
+bool scaleComplex64SIMD(std::span<complex64> dst, float scale) { return scaleSIMD(dst, scale); }
+bool scaleComplex128SIMD(std::span<complex128> dst, double scale) { return scaleSIMD(dst, scale); }
 
 void ScaleComplex64InPlace(std::span<complex64> dst, float scale) {
   if (scale == 1.0f) return;

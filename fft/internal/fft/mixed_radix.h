@@ -103,7 +103,8 @@ void mixedRadixStageComplex128(std::span<complex128> dst, std::span<complex128> 
 
 // Whether a level of size n and this radix gets a stage table: at least
 // mixedRadixStageMinMuls multiplications and a radix the table-driven stage
-// runs (radix 7 only where the AVX2 radix-7 stage will: span ≥ 4 and AVX2).
+// runs (radix 7 only where the AVX2 radix-7 stage will: span ≥ 4, AVX2 and
+// FMA).
 bool mixedRadixStageVectorizable(std::int64_t n, std::int64_t radix);
 
 // n > 0, step > 0 and n·step = tableLen: the caller's table is W_n strided.

@@ -66,8 +66,12 @@ bool mixedRadixStageVectorizable(std::int64_t n, std::int64_t radix) {
   }
   const std::int64_t span = n / radix;
   if (n - span < mixedRadixStageMinMuls) return false;
-  // Radix 7 gets a table only where the fused AVX2 radix-7 stage will use it.
-  if (radix == 7) return span >= mixedRadixStageAsmMinSpan && cpu::DetectFeatures().HasAVX2;
+  // Radix 7 gets a table only where the fused AVX2 radix-7 stage will use it,
+  // which needs FMA as well.
+  if (radix == 7) {
+    const cpu::Features f = cpu::DetectFeatures();
+    return span >= mixedRadixStageAsmMinSpan && f.HasAVX2 && f.HasFMA;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fft/internal/asm/amd64/array_kernels.h"
 #include "fft/internal/cpu/cpu.h"
 #include "fft/internal/fft/tests/engine_testing.h"
 #include "fft/internal/math/complex.h"
@@ -21,7 +22,11 @@ using namespace enginetest;
 
 void ForceGeneric(cpu::Features& f) { f.ForceGeneric = true; }
 
+void NoAVX2(cpu::Features& f) { f.HasAVX2 = false; }
+
+// Without AVX2 the portable loop writes the products out.
 TEST(ComplexMulArrayTest, WrittenOutProductsOverTheLengthOfDst) {
+  const ForcedFeatures forced(NoAVX2);
   for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 17u}) {
     const std::vector<complex64> a = ct::MakeSignal<complex64>(ct::Signal::Random, n, 1);
     const std::vector<complex64> b = ct::MakeSignal<complex64>(ct::Signal::Random, n + 2, 2);
@@ -39,6 +44,38 @@ TEST(ComplexMulArrayTest, WrittenOutProductsOverTheLengthOfDst) {
     for (std::size_t i = 0; i < n; ++i) want128[i] = math::MulComplex128(c[i], d[i]);
     ct::ExpectSameBits<complex128>(got128, want128, "complex128, n = " + std::to_string(n));
   }
+}
+
+// With AVX2 and FMA the fused kernel takes 4 values (2 in double precision)
+// and more; shorter arrays, and AVX2 without FMA, run the portable loop.
+template <class T>
+void checkComplexMulDispatch(void (*engine)(std::span<T>, std::span<const T>),
+                             void (*avx2)(std::span<T>, std::span<const T>), std::size_t width) {
+  for (bool fma : {true, false}) {
+    const ForcedFeatures forced([fma](cpu::Features& f) { f.HasFMA = fma; });
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 17u}) {
+      const std::vector<T> a = ct::MakeSignal<T>(ct::Signal::Random, n, 1);
+      const std::vector<T> b = ct::MakeSignal<T>(ct::Signal::Random, n, 2);
+      std::vector<T> got = a;
+      engine(got, b);
+      std::vector<T> want = a;
+      if (fma && n >= width) {
+        avx2(want, b);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) want[i] = math::Mul(a[i], b[i]);
+      }
+      ct::ExpectSameBits<T>(got, want, std::string(ct::ElementName<T>()) + (fma ? "" : " without FMA") +
+                                           ", n = " + std::to_string(n));
+    }
+  }
+}
+
+TEST(ComplexMulArrayTest, AVX2WithFMAFromFourValues) {
+  FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX2);
+  checkComplexMulDispatch<complex64>(ComplexMulArrayInPlaceComplex64, amd64::ComplexMulArrayInPlaceComplex64AVX2Asm,
+                                     4);
+  checkComplexMulDispatch<complex128>(ComplexMulArrayInPlaceComplex128,
+                                      amd64::ComplexMulArrayInPlaceComplex128AVX2Asm, 2);
 }
 
 TEST(ComplexMulArrayTest, ShortSourceIsARangeFault) {
@@ -95,6 +132,36 @@ TEST(ScaleTest, PortableLoopsAndInfinities) {
   EXPECT_EQ(a[0], (complex64{finf, 0.5f}));
 }
 
+// The SIMD scaling multiplies each part alone, so an infinite part leaves the
+// other one finite; which kernel runs depends on the features and the length.
+TEST(ScaleTest, SIMDPathsScaleEachPartAlone) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    void (*edit)(cpu::Features&);
+    bool simd;
+  } profiles[] = {
+      {"detected", [](cpu::Features&) {}, true},
+      {"SSE2 only", [](cpu::Features& f) { f.HasAVX2 = false; }, true},
+      {"neither", [](cpu::Features& f) { f.HasAVX2 = f.HasSSE2 = false; }, false},
+  };
+  for (const auto& p : profiles) {
+    const ForcedFeatures forced(p.edit);
+    for (std::size_t n : {1u, 2u, 3u, 5u}) {
+      std::vector<complex128> b(n, complex128{inf, 1.0});
+      ScaleComplex128InPlace(b, 0.5);
+      for (const complex128& v : b) {
+        EXPECT_EQ(v.re, inf) << p.what << ", n = " << n;
+        if (p.simd) {
+          EXPECT_EQ(v.im, 0.5) << p.what << ", n = " << n;
+        } else {
+          EXPECT_TRUE(std::isnan(v.im)) << p.what << ", n = " << n;
+        }
+      }
+    }
+  }
+}
+
 template <class T>
 class StageTailTest : public EngineFixture {};
 
@@ -115,7 +182,11 @@ TYPED_TEST(StageTailTest, MatchesTheTableDrivenStage) {
       std::vector<T> got(input.size());
       std::vector<T> partial(input.size(), T{-7, -7});
       EXPECT_FALSE(Routines<T>::stageAsm(got, input, table, n, 3, radix, inverse));  // span 3: declined
-      Routines<T>::stage(want, clobbered, table, n, span, radix, inverse);
+      {
+        // The portable stage, whose products are written out like the tail's.
+        const ForcedFeatures forced(NoAVX2);
+        Routines<T>::stage(want, clobbered, table, n, span, radix, inverse);
+      }
       Routines<T>::stageTail(got, input, table, span, radix, inverse, 0);
       Routines<T>::stageTail(partial, input, table, span, radix, inverse, 4);
       const std::string what = "radix " + std::to_string(radix) + (inverse ? " inverse" : " forward");

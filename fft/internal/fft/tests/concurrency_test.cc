@@ -50,8 +50,9 @@ TEST(EngineConcurrencyTest, ThreadsShareOneTablePerKey) {
   }
   // One table per (n, radix, direction) of at least 64 multiplications:
   // (120, 3), (121, 11), (2310, 2), (1155, 3), (385, 5), (256, 8), and
-  // (77, 7) where the processor has AVX2.
-  const std::size_t keys = cpu::DetectFeatures().HasAVX2 ? 7 : 6;
+  // (77, 7) where the processor has AVX2 and FMA.
+  const cpu::Features f = cpu::DetectFeatures();
+  const std::size_t keys = f.HasAVX2 && f.HasFMA ? 7 : 6;
   EXPECT_EQ(stageTwiddleCache64->Size(), 2 * keys);
   EXPECT_EQ(stageTwiddleCache128->Size(), 2 * keys);
 }
