@@ -28,8 +28,14 @@ class ConcurrentMap {
   }
 
   // The value stored under key, or null.
-  const V* Load(const K& key) const {
-    const Node* n = find(bucket(key).load(std::memory_order_acquire), nullptr, key);
+  const V* Load(const K& key) const { return LoadAs(key); }
+
+  // The value stored under the key equal to probe, or null: a lookup by a
+  // lighter form of the key (a view of its text, say) that builds no K. Hash
+  // must give probe the hash of the equal key, and K == Probe must hold.
+  template <class Probe>
+  const V* LoadAs(const Probe& probe) const {
+    const Node* n = find(buckets_[Hash{}(probe) % Buckets].load(std::memory_order_acquire), nullptr, probe);
     return n != nullptr ? &n->value : nullptr;
   }
 
@@ -75,7 +81,8 @@ class ConcurrentMap {
   const std::atomic<Node*>& bucket(const K& key) const { return buckets_[Hash{}(key) % Buckets]; }
 
   // The node of key in the list from first up to (not including) stop.
-  static const Node* find(const Node* first, const Node* stop, const K& key) {
+  template <class Probe>
+  static const Node* find(const Node* first, const Node* stop, const Probe& key) {
     for (const Node* n = first; n != stop; n = n->next) {
       if (n->key == key) return n;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace base {
 namespace {
@@ -32,6 +33,22 @@ TEST(ConcurrentMapTest, KeysSharingABucketStayApart) {
   }
   EXPECT_EQ(m.Load(100), nullptr);
   EXPECT_EQ(m.Size(), 100u);
+}
+
+// std::hash<std::string> and std::hash<std::string_view> agree on equal text.
+struct TextHash {
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+TEST(ConcurrentMapTest, LoadAsFindsAKeyByALighterForm) {
+  ConcurrentMap<std::string, int, TextHash, 2> m;
+  m.LoadOrStore("a signature longer than a short string", 1);
+  m.LoadOrStore("another", 2);
+  const std::string_view probe = "a signature longer than a short string";
+  ASSERT_NE(m.LoadAs(probe), nullptr);
+  EXPECT_EQ(m.LoadAs(probe), m.Load(std::string(probe)));
+  EXPECT_EQ(*m.LoadAs(std::string_view("another")), 2);
+  EXPECT_EQ(m.LoadAs(std::string_view("absent")), nullptr);
 }
 
 }  // namespace

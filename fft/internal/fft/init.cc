@@ -2,6 +2,7 @@
 
 #include "fft/internal/fft/fft.h"
 #include "fft/internal/fft/mixed_radix.h"
+#include "fft/internal/fft/mixed_radix_simd.h"
 #include "fft/internal/fft/scratch.h"
 
 namespace fft::fft {
@@ -18,9 +19,11 @@ void Init() {
     mrScratchPool128 = new base::Pool<ScratchBuffer<complex128>>();
     stageTwiddleCache64 = new StageTwiddleCache<complex64>();
     stageTwiddleCache128 = new StageTwiddleCache<complex128>();
+    leafTwiddleCache64 = new base::ConcurrentMap<std::int64_t, std::vector<complex64>>();
+    leafTwiddleCache128 = new base::ConcurrentMap<std::int64_t, std::vector<complex128>>();
     initMixedRadix();
-    // The SIMD layer's initialiser follows the engine's and replaces its
-    // recursion step and leaf-codelet answers.
+    // The SIMD layer replaces the engine's recursion step and leaf answers.
+    initMixedRadixSIMD();
   });
 }
 

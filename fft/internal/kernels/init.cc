@@ -2,6 +2,7 @@
 
 #include "fft/internal/kernels/butterflies.h"
 #include "fft/internal/kernels/kernels.h"
+#include "fft/internal/kernels/prepared_twiddle.h"
 #include "fft/internal/kernels/tables.h"
 
 namespace fft::kernels {
@@ -11,6 +12,9 @@ constinit std::once_flag initOnce;
 
 void Init() {
   std::call_once(initOnce, [] {
+    // Never destroyed: codelets on host threads may still run at exit.
+    preparedTwiddleCache64 = new preparedTwiddleCache<fftypes::complex64>();
+    preparedTwiddleCache128 = new preparedTwiddleCache<fftypes::complex128>();
     initTables();
     // The butterfly constants follow the codelet registrations.
     initRadix11Constants();

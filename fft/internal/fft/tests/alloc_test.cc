@@ -10,6 +10,7 @@
 
 #include "fft/internal/fft/scratch.h"
 #include "fft/internal/fft/tests/engine_testing.h"
+#include "fft/internal/fft/tests/leaf_testing.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -72,6 +73,33 @@ TYPED_TEST(EngineAllocationTest, SteadyTransformsAllocateNothing) {
                 }),
                 0)
           << Describe(radices, inverse);
+    }
+  }
+}
+
+// The leaf calls take their tables from the caches (the prepared one looked
+// up by a signature too long for a short string) and their buffers from the
+// pool.
+TYPED_TEST(EngineAllocationTest, SteadyLeafTransformsAllocateNothing) {
+  using T = TypeParam;
+  registry::CodeletEntry<T> prepared = countingLeaf<T, 16>::Entry("dit16_prepared_leaf_of_the_allocation_test");
+  prepared.TwiddleSize = plainTwiddleSize;
+  prepared.PrepareTwiddle = preparePlain<T>;
+  registry::CodeletEntry<T> plain = countingLeaf<T, 16>::Entry();
+  const std::vector<std::int64_t> radices{3, 16};
+  const std::vector<T> src = ct::MakeSignal<T>(ct::Signal::Random, 48);
+  const std::vector<T> twiddle = math::ComputeTwiddleFactors<T>(48);
+  std::vector<T> dst(src.size());
+  std::vector<T> work(src.size());
+  for (const registry::CodeletEntry<T>* leaf : {&prepared, &plain}) {
+    for (bool inverse : {false, true}) {
+      const auto run = [&] { Routines<T>::step()(dst, src, work, 48, 1, 1, radices, twiddle, inverse, leaf); };
+      run();
+      EXPECT_EQ(AllocationsOf([&] {
+                  for (int i = 0; i < 3; ++i) run();
+                }),
+                0)
+          << leaf->Signature << Describe(radices, inverse);
     }
   }
 }

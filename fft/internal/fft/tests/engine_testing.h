@@ -16,13 +16,16 @@
 #include "fft/internal/kernels/codelettest/harness.h"
 #include "fft/internal/kernels/kernels.h"
 #include "fft/internal/math/twiddle.h"
+#include "fft/internal/registry/registry.h"
 
 namespace fft::fft::enginetest {
 
 namespace ct = kernels::codelettest;
 
-// The kernel package (butterfly constants) and the engine started.
+// The registries, the kernel package (tables, registrations, butterfly
+// constants) and the engine started, in the module's order.
 inline void InitPackages() {
+  registry::Init();
   kernels::Init();
   Init();
 }
@@ -34,8 +37,8 @@ class EngineFixture : public ::testing::Test {
 
 using ElementTypes = ::testing::Types<complex64, complex128>;
 
-// The detected features as edit changes them, in force for the scope: the
-// engine's own stages are portable, so any record runs everywhere.
+// The detected features as edit changes them, in force for the scope. Only
+// edits that take features away are safe on every processor.
 class ForcedFeatures {
  public:
   template <class Edit>
@@ -80,10 +83,11 @@ struct Routines<complex128> {
 };
 
 // The unscaled transform of src (N = its length) through the recursion step
-// in force, with stride 1, step 1 and twiddle W_N unless another is given.
+// in force, with stride 1, step 1, twiddle W_N unless another is given and
+// the given leaf codelet.
 template <class T>
 std::vector<T> RunEngine(std::span<const T> src, std::span<const std::int64_t> radices, bool inverse,
-                         std::span<const T> twiddle = {}) {
+                         std::span<const T> twiddle = {}, const registry::CodeletEntry<T>* leaf = nullptr) {
   const auto n = static_cast<std::int64_t>(src.size());
   std::vector<T> own;
   if (twiddle.empty()) {
@@ -92,7 +96,7 @@ std::vector<T> RunEngine(std::span<const T> src, std::span<const std::int64_t> r
   }
   std::vector<T> dst(src.size());
   std::vector<T> work(src.size());
-  Routines<T>::step()(dst, src, work, n, 1, 1, radices, twiddle, inverse, nullptr);
+  Routines<T>::step()(dst, src, work, n, 1, 1, radices, twiddle, inverse, leaf);
   return dst;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fft/internal/cpu/cpu.h"
+#include "fft/internal/fft/mixed_radix_simd.h"
 #include "fft/internal/fft/tests/engine_testing.h"
 #include "fft/internal/math/twiddle.h"
 
@@ -28,8 +29,10 @@ std::string FaultOf(const std::function<void()>& f) {
   return {};
 }
 
+// AVX2 with FMA on or off. On is for the table rule only: nothing may run
+// AVX2 code under it on a processor without AVX2.
 ForcedFeatures ForcedAVX2(bool on) {
-  return ForcedFeatures([on](cpu::Features& f) { f.HasAVX2 = on; });
+  return ForcedFeatures([on](cpu::Features& f) { f.HasAVX2 = f.HasFMA = on; });
 }
 
 template <class T>
@@ -79,14 +82,17 @@ TYPED_TEST(MixedRadixTest, SingleRadixRoundTripIsInputTimesN) {
   }
 }
 
-// Radix 7 at 77 points (66 multiplications) gets a table only with AVX2;
-// both paths give the transform.
+// Radix 7 at 77 points (66 multiplications) gets a table only with AVX2 and
+// FMA; both paths give the transform.
 TYPED_TEST(MixedRadixTest, Radix7WithAndWithoutItsTable) {
-  for (bool avx2 : {false, true}) {
-    const ForcedFeatures forced = ForcedAVX2(avx2);
+  {
+    const ForcedFeatures forced = ForcedAVX2(false);
     this->ExpectAccurate({7, 11});
     this->ExpectAccurate({7, 7, 7});
   }
+  FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX2);
+  this->ExpectAccurate({7, 11});
+  this->ExpectAccurate({7, 7, 7});
 }
 
 TYPED_TEST(MixedRadixTest, CachedTablesGiveTheBitsOfFreshOnes) {
@@ -171,6 +177,14 @@ TEST(StageTwiddleTest, TablesFromTheThreshold) {
     const ForcedFeatures forced = ForcedAVX2(false);
     EXPECT_FALSE(mixedRadixStageVectorizable(77, 7));
     EXPECT_TRUE(stageTwiddle64(77, 7, 1, 77, false).empty());
+  }
+  {
+    // The AVX2 radix-7 stage fuses its products: no FMA, no stage.
+    const ForcedFeatures forced([](cpu::Features& f) {
+      f.HasAVX2 = true;
+      f.HasFMA = false;
+    });
+    EXPECT_FALSE(mixedRadixStageVectorizable(77, 7));
   }
   // Only a table that is exactly n·step long is strided W_n.
   EXPECT_TRUE(stageTwiddle64(128, 2, 1, 129, false).empty());
@@ -261,8 +275,15 @@ TEST(MixedRadixFaultTest, OnePointCopiesWhateverTheRadices) {
   EXPECT_EQ(dst[0], (complex64{3, -4}));
 }
 
-TEST(MixedRadixInitTest, SetsThePortableRoutines) {
+// The engine's initialiser sets the portable routines; the SIMD layer's,
+// which Init runs after it, replaces all six.
+TEST(MixedRadixInitTest, TheSIMDLayerReplacesThePortableRoutines) {
   InitPackages();
+  EXPECT_EQ(recursiveStep64, &mixedRadixRecursivePingPongComplex64AVX2);
+  EXPECT_EQ(recursiveStep128, &mixedRadixRecursivePingPongComplex128AVX2);
+  EXPECT_EQ(leafCodelet64, &mixedRadixCodelet64);
+  EXPECT_EQ(leafCodelet128, &mixedRadixCodelet128);
+  initMixedRadix();
   EXPECT_EQ(recursiveStep64, &mixedRadixRecursivePingPongComplex64);
   EXPECT_EQ(recursiveStep128, &mixedRadixRecursivePingPongComplex128);
   for (std::int64_t n : {2, 8, 64, 1024}) {
@@ -271,6 +292,8 @@ TEST(MixedRadixInitTest, SetsThePortableRoutines) {
     EXPECT_EQ(leafCodelet64(n), nullptr);
     EXPECT_EQ(leafCodelet128(n), nullptr);
   }
+  initMixedRadixSIMD();
+  EXPECT_EQ(recursiveStep64, &mixedRadixRecursivePingPongComplex64AVX2);
   EXPECT_NE(bitrevCache, nullptr);
   EXPECT_EQ(bitrevCache->Size(), 0u);
 }

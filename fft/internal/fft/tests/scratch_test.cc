@@ -9,8 +9,18 @@
 namespace fft::fft {
 namespace {
 
+// Other tests of the binary leave buffers in the pools: idle ones are taken
+// out (and freed) until the pool hands out a new, empty buffer.
+template <class T>
+void drain(base::Pool<ScratchBuffer<T>>* pool) {
+  while (pool->Get()->capacity != 0) {
+  }
+}
+
 TEST(ScratchTest, PooledBuffersKeepTheirStorage) {
   Init();
+  drain(mrScratchPool64);
+  drain(mrScratchPool128);
   auto a = getMRScratch64(10);
   EXPECT_EQ(a->View().size(), 10u);
   a->View()[9] = {1, 2};
