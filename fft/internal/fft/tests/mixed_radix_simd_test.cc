@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fft/internal/fft/tests/engine_testing.h"
@@ -16,6 +17,15 @@ namespace fft::fft {
 namespace {
 
 using namespace enginetest;
+
+template <class T>
+const registry::CodeletEntry<T>* registeredLeaf(std::int64_t n) {
+  if constexpr (std::is_same_v<T, complex64>) {
+    return mixedRadixCodelet64(n);
+  } else {
+    return mixedRadixCodelet128(n);
+  }
+}
 
 template <class T>
 class SIMDLayerTest : public EngineFixture {
@@ -120,6 +130,23 @@ TYPED_TEST(SIMDLayerTest, PreparedTablesPerDirection) {
     EXPECT_EQ(std::bit_cast<std::uintptr_t>(table.data()) % memory::AlignmentBytes, 0u);
   }
   EXPECT_EQ(preparedCache<T>().size(), before + 2);
+}
+
+// The registered leaf of 64 points, where this processor has one, runs the
+// last level; the inverse stays unscaled like the portable 8 × 8 split.
+TYPED_TEST(SIMDLayerTest, RegisteredLeafAgreesWithThePortableSplit) {
+  using T = TypeParam;
+  const registry::CodeletEntry<T>* leaf = registeredLeaf<T>(64);
+  if (leaf == nullptr) GTEST_SKIP() << "no AVX2 or AVX-512 codelet of 64 points registered for this processor";
+  EXPECT_EQ(leaf->Size, 64);
+  const std::vector<T> x = ct::MakeSignal<T>(ct::Signal::Random, 192, 8);
+  for (bool inverse : {false, true}) {
+    const std::vector<std::int64_t> radices{3, 64};
+    const std::vector<T> got = RunEngine<T>(x, radices, inverse, {}, leaf);
+    this->ExpectTransform(got, x, inverse, leaf->Signature + Describe(radices, inverse));
+    const std::vector<T> split = RunEngine<T>(x, std::vector<std::int64_t>{3, 8, 8}, inverse);
+    EXPECT_LE(ct::RelativeRMSError<T>(got, ct::Widen<T>(split)), 2 * ct::ErrorBound<T>(192)) << leaf->Signature;
+  }
 }
 
 // With ForceGeneric the registry offers only portable codelets, so no size
