@@ -1,12 +1,14 @@
 #include "fft/internal/fft/array_kernels.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "fft/internal/asm/amd64/array_kernels.h"
 #include "fft/internal/cpu/cpu.h"
 #include "fft/internal/fft/bounds.h"
 #include "fft/internal/fft/columns.h"
+#include "fft/internal/fft/mixed_radix.h"
 #include "fft/internal/math/complex.h"
 #include "fft/internal/registry/registry.h"
 
@@ -79,6 +81,46 @@ bool scaleSIMD(std::span<T> dst, math::RealOf<T> scale) {
   return true;
 }
 
+template <class T>
+using stageKernel = void (*)(std::span<T>, std::span<const T>, std::span<const T>, std::int64_t, bool);
+
+template <class T>
+stageKernel<T> stageKernelOf(std::int64_t radix) {
+  if constexpr (std::is_same_v<T, complex64>) {
+    switch (radix) {
+      case 3: return amd64::MixedRadixStage3Complex64AVX2Asm;
+      case 5: return amd64::MixedRadixStage5Complex64AVX2Asm;
+      case 7: return amd64::MixedRadixStage7Complex64AVX2Asm;
+      case 11: return amd64::MixedRadixStage11Complex64AVX2Asm;
+    }
+  } else {
+    switch (radix) {
+      case 3: return amd64::MixedRadixStage3Complex128AVX2Asm;
+      case 5: return amd64::MixedRadixStage5Complex128AVX2Asm;
+      case 7: return amd64::MixedRadixStage7Complex128AVX2Asm;
+      case 11: return amd64::MixedRadixStage11Complex128AVX2Asm;
+    }
+  }
+  return nullptr;
+}
+
+// The AVX2 kernel over the whole vectors of each row, the scalar tail over
+// the rest; declined (nothing written) below the minimum span, for a view
+// shorter than n, without AVX2 and FMA or for another radix.
+template <class T>
+bool stageAVX2(std::span<T> dst, std::span<const T> input, std::span<const T> table, std::int64_t n,
+               std::int64_t span, std::int64_t radix, bool inverse) {
+  if (span < mixedRadixStageAsmMinSpan || n < 0) return false;
+  const auto count = static_cast<std::uint64_t>(n);
+  if (dst.size() < count || input.size() < count || table.size() < count) return false;
+  if (!hasAVX2WithFMA(cpu::DetectFeatures())) return false;
+  const stageKernel<T> kernel = stageKernelOf<T>(radix);
+  if (kernel == nullptr) return false;
+  kernel(dst, input, table, span, inverse);
+  stageTail(dst, input, table, span, radix, inverse, span & ~static_cast<std::int64_t>(avx2Width<T> - 1));
+  return true;
+}
+
 }  // namespace
 
 bool complexMulArrayInPlaceComplex64SIMD(std::span<complex64> dst, std::span<const complex64> src) {
@@ -114,14 +156,16 @@ void ScaleComplex128InPlace(std::span<complex128> dst, double scale) {
   for (complex128& v : dst) v = math::MulComplex128(v, {scale, 0.0});
 }
 
-bool mixedRadixStageAsm64(std::span<complex64>, std::span<const complex64>, std::span<const complex64>,
-                          std::int64_t, std::int64_t, std::int64_t, bool) {
-  return false;
+bool mixedRadixStageAsm64(std::span<complex64> dst, std::span<const complex64> input,
+                          std::span<const complex64> table, std::int64_t n, std::int64_t span, std::int64_t radix,
+                          bool inverse) {
+  return stageAVX2(dst, input, table, n, span, radix, inverse);
 }
 
-bool mixedRadixStageAsm128(std::span<complex128>, std::span<const complex128>, std::span<const complex128>,
-                           std::int64_t, std::int64_t, std::int64_t, bool) {
-  return false;
+bool mixedRadixStageAsm128(std::span<complex128> dst, std::span<const complex128> input,
+                           std::span<const complex128> table, std::int64_t n, std::int64_t span, std::int64_t radix,
+                           bool inverse) {
+  return stageAVX2(dst, input, table, n, span, radix, inverse);
 }
 
 void mixedRadixStageTail64(std::span<complex64> dst, std::span<const complex64> input,

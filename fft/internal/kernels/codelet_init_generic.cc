@@ -1,5 +1,6 @@
 // The portable rows: every size on every processor.
 #include "fft/internal/kernels/codelet_registry.h"
+#include "fft/internal/kernels/dit_384_mixed_generic.h"
 #include "fft/internal/kernels/dit_radix4_radix8.h"
 #include "fft/internal/kernels/radix2.h"
 
@@ -29,6 +30,8 @@ void registerDITCodelets64() {
       {128, "radix4_then2", generic, 15, FFT_KERNELS_PAIR(DIT128Radix4Then2Complex64)},
       {256, "radix2", generic, 10, FFT_KERNELS_PAIR(DIT256Complex64)},
       {256, "radix4", generic, 20, FFT_KERNELS_PAIR(DIT256Radix4Complex64)},
+      // Portable: the AVX2 row of 384 points carries the AVX2 pair.
+      {384, "mixed", generic, 20, FFT_KERNELS_PAIR(DIT384MixedGenericComplex64)},
       {512, "radix2", generic, 10, FFT_KERNELS_PAIR(DIT512Complex64)},
       {512, "radix8", generic, 30, FFT_KERNELS_PAIR(DIT512Radix8Complex64)},
       {512, "radix4_then2", generic, 45, FFT_KERNELS_PAIR(DIT512Radix4Then2Complex64)},
@@ -63,6 +66,8 @@ void registerDITCodelets128() {
       {128, "radix4_then2", generic, 15, FFT_KERNELS_PAIR(DIT128Radix4Then2Complex128)},
       {256, "radix2", generic, 10, FFT_KERNELS_PAIR(DIT256Complex128)},
       {256, "radix4", generic, 20, FFT_KERNELS_PAIR(DIT256Radix4Complex128)},
+      // Portable: the AVX2 row of 384 points carries the AVX2 pair.
+      {384, "mixed", generic, 20, FFT_KERNELS_PAIR(DIT384MixedGenericComplex128)},
       {512, "radix2", generic, 10, FFT_KERNELS_PAIR(DIT512Complex128)},
       {512, "radix8", generic, 35, FFT_KERNELS_PAIR(DIT512Radix8Complex128)},
       {512, "radix4_then2", generic, 45, FFT_KERNELS_PAIR(DIT512Radix4Then2Complex128)},

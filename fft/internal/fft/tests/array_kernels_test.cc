@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fft/internal/asm/amd64/array_kernels.h"
@@ -196,6 +197,47 @@ TYPED_TEST(StageTailTest, MatchesTheTableDrivenStage) {
           const auto at = static_cast<std::size_t>(k + j * span);
           EXPECT_EQ(partial[at], (k < 4 ? T{-7, -7} : want[at])) << what << " column " << k;
         }
+      }
+    }
+  }
+}
+
+// With AVX2 and FMA the stage runs the fused kernel over whole vectors and
+// the tail over the rest: the columns the kernel leaves (span 4 to 7, and 5 in
+// double precision) carry the tail's bits, and the whole stage is the
+// portable one to within rounding. Without FMA it declines.
+TYPED_TEST(StageTailTest, AVX2StageAndItsTail) {
+  using T = TypeParam;
+  FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX2);
+  constexpr std::int64_t width = std::is_same_v<T, complex64> ? 4 : 2;
+  for (std::int64_t span : {4, 5, 6, 7}) {
+    for (std::int64_t radix : {3, 5, 7, 11}) {
+      const std::int64_t n = radix * span;
+      const std::vector<T> input = ct::MakeSignal<T>(ct::Signal::Random, n, 8);
+      const std::vector<T> table = ct::MakeSignal<T>(ct::Signal::Random, n, 9);
+      for (bool inverse : {false, true}) {
+        const std::string what = "span " + std::to_string(span) + ", radix " + std::to_string(radix) +
+                                 (inverse ? " inverse" : " forward");
+        std::vector<T> got(input.size());
+        ASSERT_TRUE(Routines<T>::stageAsm(got, input, table, n, span, radix, inverse)) << what;
+        std::vector<T> tail(input.size());
+        Routines<T>::stageTail(tail, input, table, span, radix, inverse, 0);
+        long double err = 0, norm = 0;
+        for (std::int64_t j = 0; j < radix; ++j) {
+          for (std::int64_t k = 0; k < span; ++k) {
+            const auto at = static_cast<std::size_t>(k + j * span);
+            if (k >= (span & ~(width - 1))) {
+              EXPECT_EQ(got[at], tail[at]) << what << " column " << k;
+            }
+            const long double dr = got[at].re - tail[at].re, di = got[at].im - tail[at].im;
+            err += dr * dr + di * di;
+            norm += static_cast<long double>(tail[at].re) * tail[at].re +
+                    static_cast<long double>(tail[at].im) * tail[at].im;
+          }
+        }
+        EXPECT_LE(std::sqrt(err / norm), 8 * ct::UnitRoundoff<T>() * radix) << what;
+        const ForcedFeatures noFMA([](cpu::Features& f) { f.HasFMA = false; });
+        EXPECT_FALSE(Routines<T>::stageAsm(got, input, table, n, span, radix, inverse)) << what;
       }
     }
   }

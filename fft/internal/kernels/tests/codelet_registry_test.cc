@@ -88,36 +88,27 @@ constexpr std::string_view specified128 =
     "dit32768_radix8ladder_avx512:50";
 
 // Specified rows whose codelets are not in the tree yet, so not registered:
-// the radix-8 ladders, split radix, the AVX2 codelets and the 384-point pair.
+// the radix-8 ladders and split radix.
 constexpr std::string_view notBuilt64 =
     "dit256_radix8ladder_generic dit512_radix8ladder_generic dit1024_radix8ladder_generic "
     "dit2048_radix8ladder_generic dit4096_radix8ladder_generic dit8192_radix8ladder_generic "
-    "dit16384_radix8ladder_generic dit384_mixed_generic dit256_splitradix_generic dit512_splitradix_generic "
+    "dit16384_radix8ladder_generic dit256_splitradix_generic dit512_splitradix_generic "
     "dit1024_splitradix_generic dit2048_splitradix_generic dit4096_splitradix_generic "
     "dit8192_splitradix_generic dit16384_splitradix_generic dit32768_splitradix_generic "
-    "dit4_radix4_avx2 dit8_radix2_avx2 dit8_radix4_avx2 dit8_radix8_avx2 dit16_radix2_avx2 dit16_radix16_avx2 "
-    "dit32_radix32_avx2 dit32_radix2_avx2 dit64_radix2_avx2 dit384_mixed_avx2 dit256_radix4_avx2 "
-    "dit256_radix8ladder_avx2 dit1024_radix4_avx2 dit1024_radix8ladder_avx2 dit4096_radix4_avx2 "
-    "dit16384_radix4_avx2 dit128_radix4fused_avx2 dit128_radix4_avx2 dit512_radix4_avx2 "
-    "dit512_radix8ladder_avx2 dit2048_radix4fused_avx2 dit2048_radix4_avx2 dit2048_radix8ladder_avx2 "
-    "dit8192_radix4_avx2 dit32768_radix4_avx2 dit65536_radix4_avx2 "
+    "dit256_radix8ladder_avx2 dit1024_radix8ladder_avx2 dit512_radix8ladder_avx2 dit2048_radix8ladder_avx2 "
     "dit256_radix8ladder_avx512 dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 "
     "dit2048_radix8ladder_avx512 dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 "
     "dit16384_radix8ladder_avx512 dit32768_radix8ladder_avx512";
 constexpr std::string_view notBuilt128 =
     "dit256_radix8ladder_generic dit512_radix8ladder_generic dit2048_radix8ladder_generic "
     "dit4096_radix8ladder_generic dit8192_radix8ladder_generic dit16384_radix8ladder_generic "
-    "dit384_mixed_generic dit256_splitradix_generic dit512_splitradix_generic dit1024_splitradix_generic "
+    "dit256_splitradix_generic dit512_splitradix_generic dit1024_splitradix_generic "
     "dit2048_splitradix_generic dit4096_splitradix_generic dit8192_splitradix_generic "
-    "dit16384_splitradix_generic dit32768_splitradix_generic "
-    "dit384_mixed_avx2 dit8_radix8_avx2 dit8_radix2_avx2 dit8_radix4_avx2 dit16_radix4_avx2 dit32_radix4_avx2 "
-    "dit64_radix4_avx2 dit128_radix4fused_avx2 dit128_radix4_avx2 dit256_radix4_avx2 dit512_radix4_avx2 "
-    "dit512_radix8ladder_avx2 dit1024_radix4_avx2 dit2048_radix4_avx2 dit2048_radix8ladder_avx2 "
-    "dit4096_radix4_avx2 dit8192_radix4_avx2 dit16384_radix4_avx2 dit32768_radix4_avx2 "
-    "dit32768_radix8ladder_avx2 dit65536_radix4_avx2 "
-    "dit256_radix8ladder_avx512 dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 "
-    "dit2048_radix8ladder_avx512 dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 "
-    "dit16384_radix8ladder_avx512 dit32768_radix8ladder_avx512";
+    "dit16384_splitradix_generic dit32768_splitradix_generic dit512_radix8ladder_avx2 "
+    "dit2048_radix8ladder_avx2 dit32768_radix8ladder_avx2 dit256_radix8ladder_avx512 "
+    "dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 dit2048_radix8ladder_avx512 "
+    "dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 dit16384_radix8ladder_avx512 "
+    "dit32768_radix8ladder_avx512";
 
 // The rows that are KernelTypeCore and those ranked at AVX2.
 const std::set<std::string> core64 = {"dit4_radix4_generic", "dit8_radix8_generic", "dit32_radix32_generic",
@@ -365,6 +356,8 @@ const lookupCase lookupCases[] = {
     {"avx2", 128, "dit128_radix4fused_avx2", ""},
     {"avx2", 1024, "dit1024_radix8ladder_avx2", "dit1024_radix4_avx2"},
     {"avx2", 32768, "", "dit32768_radix8ladder_avx2"},
+    {"sse3", 384, "dit384_mixed_generic", "dit384_mixed_generic"},
+    {"avx2", 384, "dit384_mixed_avx2", "dit384_mixed_avx2"},
     {"avx512", 4, "", "dit4_radix4_avx2"},
     {"avx512", 64, "dit64_radix2_avx512", ""},
     {"avx512", 1024, "dit1024_radix8ladder_avx512", ""},
@@ -423,11 +416,25 @@ void checkLookups(std::vector<std::string>& unchecked) {
   }
 }
 
+// The generic row of 384 points must not lead a processor without AVX2 and
+// FMA to the AVX2 pair.
+template <class T>
+void checkPortable384() {
+  const registry::CodeletEntry<T>* portable = spec<T>::reg()->Lookup(384, profile("avx2-no-fma"));
+  const registry::CodeletEntry<T>* simd = spec<T>::reg()->Lookup(384, profile("avx2"));
+  ASSERT_NE(portable, nullptr);
+  ASSERT_NE(simd, nullptr);
+  EXPECT_NE(portable->Forward, simd->Forward);
+  EXPECT_NE(portable->Inverse, simd->Inverse);
+}
+
 TEST(CodeletLookupTest, AnswersUnderFeatureProfiles) {
   Init();
   std::vector<std::string> unchecked;
   checkLookups<complex64>(unchecked);
   checkLookups<complex128>(unchecked);
+  checkPortable384<complex64>();
+  checkPortable384<complex128>();
   for (const std::string& u : unchecked) std::printf("not checked, row not registered: %s\n", u.c_str());
 }
 
