@@ -9,6 +9,8 @@ packages=(
   libxcb1-dev libfreetype-dev libpng-dev fonts-liberation2
   libxcb-xtest0-dev
   xvfb xauth
+  # the start-up check under an emulated processor without AVX
+  qemu-user
   # benchmark-only peers, never linked into the module
   libpixman-1-dev libfftw3-dev
 )
