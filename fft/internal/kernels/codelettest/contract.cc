@@ -328,6 +328,28 @@ CodeletCase<T> CaseFromEntry(const registry::CodeletEntry<T>& entry) {
 }
 
 template <class T>
+std::vector<CodeletCase<T>> PowerOfTwoCases(std::int64_t lo, std::int64_t hi,
+                                            const std::function<CodeletCase<T>(std::int64_t)>& make) {
+  std::vector<CodeletCase<T>> cases;
+  for (std::int64_t n = lo; n <= hi; n *= 2) cases.push_back(make(n));
+  return cases;
+}
+
+template <class T>
+void CheckRefusesSourceSize(fftypes::CodeletFunc<T> fn, std::int64_t n, std::int64_t twiddleSize) {
+  SCOPED_TRACE("src of " + std::to_string(n) + " (" + std::string(ElementName<T>()) + ")");
+  const T mark = sentinel<T>();
+  const auto size = static_cast<std::size_t>(n);
+  const std::vector<T> src = MakeSignal<T>(Signal::Random, n, 5);
+  const std::vector<T> twiddle = filled(static_cast<std::size_t>(twiddleSize), T{1, 0});
+  std::vector<T> dst = filled(size, mark);
+  std::vector<T> scratch = filled(size, mark);
+  EXPECT_FALSE(call<T>(fn, dst, src, twiddle, scratch)) << "accepted";
+  ExpectSameBits<T>(dst, filled(size, mark), "dst written");
+  ExpectSameBits<T>(scratch, filled(size, mark), "scratch written");
+}
+
+template <class T>
 std::vector<T> Transform(const CodeletCase<T>& c, bool inverse, std::span<const T> src) {
   const std::vector<T> tw = makeTwiddles(c, inverse);
   return runWith<T>(c, inverse, src, tw);
@@ -338,7 +360,7 @@ void CheckContract(const CodeletCase<T>& c) {
   kernels::Init();
   SCOPED_TRACE(c.name + " (" + std::string(ElementName<T>()) + ", n = " + std::to_string(c.n) + ")");
   checkDirection(c, false);
-  checkDirection(c, true);
+  if (!c.forwardOnly) checkDirection(c, true);
 }
 
 template <class T>
@@ -350,20 +372,17 @@ void CheckAccuracy(const CodeletCase<T>& c) {
   if (c.randomInputsOnly) keepRandomInputs(inputs);
   for (const NamedInput<T>& in : inputs) {
     const std::vector<T> fwd = Transform<T>(c, false, in.values);
-    const std::vector<T> inv = Transform<T>(c, true, in.values);
-    const std::vector<T> back = Transform<T>(c, true, fwd);
-    const std::vector<LongComplex> wantFwd = ReferenceDFT<T>(in.values, false);
-    const std::vector<LongComplex> wantInv = ReferenceDFT<T>(in.values, true);
-    const std::vector<LongComplex> wantBack = Widen<T>(in.values);
-    const struct {
+    struct Result {
       const char* what;
       long double error;
-    } results[] = {
-        {"forward", RelativeRMSError<T>(fwd, wantFwd)},
-        {"inverse", RelativeRMSError<T>(inv, wantInv)},
-        {"round trip", RelativeRMSError<T>(back, wantBack)},
     };
-    for (const auto& r : results) {
+    std::vector<Result> results = {{"forward", RelativeRMSError<T>(fwd, ReferenceDFT<T>(in.values, false))}};
+    if (!c.forwardOnly) {
+      results.push_back({"inverse", RelativeRMSError<T>(Transform<T>(c, true, in.values),
+                                                        ReferenceDFT<T>(in.values, true))});
+      results.push_back({"round trip", RelativeRMSError<T>(Transform<T>(c, true, fwd), Widen<T>(in.values))});
+    }
+    for (const Result& r : results) {
       EXPECT_LE(r.error, bound) << in.name << " " << r.what << ": relative RMS error " << static_cast<double>(r.error)
                                 << " above 2·u·log2 n = " << static_cast<double>(bound);
     }
@@ -396,15 +415,19 @@ void CheckExact(const CodeletCase<T>& c) {
   if (c.exact & kExactImpulse) {
     const std::vector<T> x = MakeSignal<T>(Signal::Impulse, c.n);
     ExpectSameBits<T>(Transform<T>(c, false, x), filled(n, T{1, 0}), "forward of an impulse");
-    ExpectSameBits<T>(Transform<T>(c, true, x), filled(n, T{R(1) / size, 0}), "inverse of an impulse");
+    if (!c.forwardOnly) {
+      ExpectSameBits<T>(Transform<T>(c, true, x), filled(n, T{R(1) / size, 0}), "inverse of an impulse");
+    }
   }
   if (c.exact & kExactConstant) {
     const std::vector<T> x = MakeSignal<T>(Signal::Constant, c.n);
     std::vector<T> want = filled(n, zero);
     want[0] = {size, 0};
     ExpectSameBits<T>(Transform<T>(c, false, x), want, "forward of a constant");
-    want[0] = {1, 0};
-    ExpectSameBits<T>(Transform<T>(c, true, x), want, "inverse of a constant");
+    if (!c.forwardOnly) {
+      want[0] = {1, 0};
+      ExpectSameBits<T>(Transform<T>(c, true, x), want, "inverse of a constant");
+    }
   }
   if (c.exact & kExactImpulseAt1) {
     const std::vector<T> tw = makeTwiddles(c, false);
@@ -445,6 +468,7 @@ void CheckSameBits(const SameBitsCase<T>& c) {
   std::vector<NamedInput<T>> inputs = StandardInputs<T>(c.a.n);
   if (c.randomInputsOnly) keepRandomInputs(inputs);
   for (bool inverse : {false, true}) {
+    if (inverse && (c.a.forwardOnly || c.b.forwardOnly)) continue;
     std::vector<T> twA = makeTwiddles(c.a, inverse);
     std::vector<T> twB = makeTwiddles(c.b, inverse);
     if (c.twiddles == SharedTwiddles::Arbitrary) {
@@ -532,6 +556,9 @@ class HideSIMDEnvironment : public ::testing::Environment {
   template TwiddleMaker<T> PlainTwiddles<T>();                                                              \
   template TwiddleMaker<T> PreparedTwiddles<T>(registry::TwiddleSizeFunc, registry::PrepareTwiddleFunc<T>); \
   template CodeletCase<T> CaseFromEntry<T>(const registry::CodeletEntry<T>&);                               \
+  template std::vector<CodeletCase<T>> PowerOfTwoCases<T>(std::int64_t, std::int64_t,                       \
+                                                          const std::function<CodeletCase<T>(std::int64_t)>&); \
+  template void CheckRefusesSourceSize<T>(fftypes::CodeletFunc<T>, std::int64_t, std::int64_t);            \
   template std::vector<T> Transform<T>(const CodeletCase<T>&, bool, std::span<const T>);                   \
   template void CheckContract<T>(const CodeletCase<T>&);                                                    \
   template void CheckAccuracy<T>(const CodeletCase<T>&);                                                    \

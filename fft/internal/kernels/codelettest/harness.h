@@ -56,6 +56,9 @@ using fftypes::complex64;
 
 using math::RealOf;
 
+// The element types, for typed test suites.
+using ElementTypes = ::testing::Types<complex64, complex128>;
+
 // "complex64" or "complex128".
 template <class T>
 constexpr std::string_view ElementName() {
@@ -203,7 +206,10 @@ template <class T>
 struct CodeletCase {
   std::string name{};  // letters, digits and '_': part of the test name
   fftypes::CodeletFunc<T> forward = nullptr;
-  fftypes::CodeletFunc<T> inverse = nullptr;
+  fftypes::CodeletFunc<T> inverse = nullptr;  // null only with forwardOnly
+  // A forward transform without an inverse: every check runs the forward
+  // direction only (no inverse, no round trip).
+  bool forwardOnly = false;
   std::int64_t n = 0;
   TwiddleMaker<T> twiddles{};               // empty: PlainTwiddles
   std::int64_t scratchSize = kTransformSize;  // 0: needs none, so no short-scratch refusal
@@ -230,6 +236,12 @@ struct CodeletCase {
 template <class T>
 CodeletCase<T> CaseFromEntry(const registry::CodeletEntry<T>& entry);
 
+// make(n) for every power of two n from lo to hi: the cases of a codelet that
+// takes its size from src.
+template <class T>
+std::vector<CodeletCase<T>> PowerOfTwoCases(std::int64_t lo, std::int64_t hi,
+                                            const std::function<CodeletCase<T>(std::int64_t)>& make);
+
 // Runs one call out of place on fresh exact-length buffers (twiddles from the
 // case) and returns dst; a refusal is a test failure.
 template <class T>
@@ -254,6 +266,12 @@ void CheckRefusedUntouched(fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc
 // The exact results of c.exact.
 template <class T>
 void CheckExact(const CodeletCase<T>& c);
+
+// For a codelet that takes its size from src: a src of n elements, a size it
+// does not handle, is refused with nothing written, although dst and scratch
+// hold n elements and twiddle twiddleSize entries.
+template <class T>
+void CheckRefusesSourceSize(fftypes::CodeletFunc<T> fn, std::int64_t n, std::int64_t twiddleSize);
 
 // Registers <suite>.<name>_Contract, _Accuracy and (with exact flags) _Exact
 // for each case. Call before the tests run, e.g. from a namespace-scope
