@@ -28,6 +28,16 @@ constexpr T directed(T w) {
   }
 }
 
+// The quarter turn of a direction: −i·z forward, +i·z inverse.
+template <bool Inverse, math::Element T>
+constexpr T quarterTurn(T z) {
+  if constexpr (Inverse) {
+    return math::MulPosI(z);
+  } else {
+    return math::MulNegI(z);
+  }
+}
+
 // A fixed-size codelet's refusal: any view shorter than n, tested in the
 // order dst, twiddle, scratch, src.
 template <class T>
