@@ -12,6 +12,7 @@
 #include "fft/internal/kernels/kernels.h"
 #include "fft/internal/planner/planner.h"
 #include "fft/internal/registry/registry.h"
+#include "fft/internal/transform/transform.h"
 #include "tovrak-plugins/plugins/modulation/flanger/flanger.h"
 #include "tovrak/pkg/plugin/cbridge/cbridge.h"
 #include "vectormath/arch/amd64/avx2/avx2.h"
@@ -42,6 +43,7 @@ std::span<const InitFunc> ModuleInitFunctions() {
       fft::planner::Init,
       fft::kernels::Init,  // files its codelets in the registries made just before
       fft::fft::Init,
+      fft::transform::Init,  // binds the kernel package's Stockham transforms
       dsp::effects::Init,
       tovrak_plugins::flanger::vst3::Init,
   };
