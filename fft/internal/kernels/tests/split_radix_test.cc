@@ -4,6 +4,7 @@
 #include "fft/internal/kernels/split_radix.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <limits>
 #include <set>
@@ -142,6 +143,36 @@ TYPED_TEST(SplitRadixTest, LargerTableIsReadWithAStride) {
     ASSERT_TRUE(direction<T>(inverse)(got, x, table16, scratch));
     ct::ExpectSameBits<T>(got, want, inverse ? "inverse" : "forward");
   }
+}
+
+// Hosts call from threads with small stacks. The recursion keeps a few words
+// per level, about log2 n levels deep, so a transform of 2^20 points runs on
+// a 64 KiB stack and gives the bits it gives on the main thread.
+TEST(SplitRadixStackTest, LargeTransformOnASmallStack) {
+  using T = complex128;
+  constexpr std::int64_t n = std::int64_t{1} << 20;
+  struct Job {
+    std::vector<T> src, twiddle, dst, scratch;
+    bool ok = false;
+  } job{ct::MakeSignal<T>(ct::Signal::Random, n, 8), math::ComputeTwiddleFactors<T>(n),
+        std::vector<T>(static_cast<std::size_t>(n)), std::vector<T>(static_cast<std::size_t>(n))};
+  std::vector<T> want(job.dst.size());
+  ASSERT_TRUE(ForwardSplitRadixComplex128(want, job.src, job.twiddle, job.scratch));
+
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+  pthread_t thread;
+  const auto body = [](void* arg) -> void* {
+    auto* j = static_cast<Job*>(arg);
+    j->ok = ForwardSplitRadixComplex128(j->dst, j->src, j->twiddle, j->scratch);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, body, &job), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(job.ok);
+  ct::ExpectSameBits<T>(job.dst, want, "on a 64 KiB stack");
 }
 
 }  // namespace
