@@ -11,6 +11,11 @@ add_compile_options(
   -Wall -Wextra -Wno-unused-parameter
 )
 
+option(ORVEL_WERROR "Treat compiler warnings as errors (the test command's builds)" OFF)
+if(ORVEL_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 if(ORVEL_SANITIZE)
   set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   add_compile_options(${_san})
@@ -19,6 +24,44 @@ endif()
 if(ORVEL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+# Sanitizer builds exist to run the tests: -O1 keeps every check (the
+# sanitizers' own recommendation) and compiles in a fraction of -O2's time;
+# line tables are all a report needs.
+if(ORVEL_SANITIZE OR ORVEL_TSAN)
+  add_compile_options("$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+endif()
+
+# A compiler cache outside the tree: ccache's directory under the user's cache
+# directory (CCACHE_DIR, else $XDG_CACHE_HOME/ccache, else ~/.cache/ccache).
+# Paths below the source tree are hashed relative to it and the working
+# directory is left out, so a clone in another folder hits what a work tree
+# compiled (objects then name their build folder relative in the debug info).
+option(ORVEL_CCACHE "Compile through ccache when it is installed" ON)
+find_program(ORVEL_CCACHE_PROGRAM ccache)
+if(ORVEL_CCACHE AND ORVEL_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  if(DEFINED ENV{CCACHE_DIR})
+    set(_ccache_dir $ENV{CCACHE_DIR})
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(_ccache_dir $ENV{XDG_CACHE_HOME}/ccache)
+  else()
+    set(_ccache_dir $ENV{HOME}/.cache/ccache)
+  endif()
+  # The shared precompiled header is made during the build, just before its
+  # users: pch_defines and time_macros let ccache cache both, the include-file
+  # times let it use a header Ninja has just written.
+  set(_launcher env CCACHE_DIR=${_ccache_dir} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${ORVEL_CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+# mold links the many test executables several times faster than ld.bfd.
+option(ORVEL_MOLD "Link with mold when it is installed" ON)
+find_program(ORVEL_MOLD_PROGRAM mold)
+if(ORVEL_MOLD AND ORVEL_MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
 endif()
 
 # orvel_library(name SOURCES ... DEPS ...): one package = one static library.
@@ -39,7 +82,24 @@ endfunction()
 function(orvel_isa_sources)
   cmake_parse_arguments(A "" "FLAGS" "FILES" ${ARGN})
   separate_arguments(_flags UNIX_COMMAND "${A_FLAGS}")
-  set_source_files_properties(${A_FILES} PROPERTIES COMPILE_OPTIONS "${_flags}")
+  # A precompiled header made without these flags is unusable here.
+  set_source_files_properties(${A_FILES} PROPERTIES COMPILE_OPTIONS "${_flags}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# GoogleTest's headers cost more to compile than most test files themselves:
+# every test executable reuses one precompiled copy. Its target is an
+# executable so that it is compiled exactly as the tests are (-fPIE, same
+# definitions); GCC rejects a precompiled header made with other flags.
+function(_orvel_test_pch target)
+  if(NOT TARGET orvel_test_pch)
+    set(_main ${PROJECT_BINARY_DIR}/orvel_test_pch.cc)
+    file(CONFIGURE OUTPUT ${_main} CONTENT "int main() { return 0; }\n")
+    add_executable(orvel_test_pch ${_main})
+    target_include_directories(orvel_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(orvel_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(orvel_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
 endfunction()
 
 # orvel_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest executable.
@@ -51,6 +111,7 @@ function(orvel_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  _orvel_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # Labels go on after discovery: through PROPERTIES a second label would
   # arrive as a property name.

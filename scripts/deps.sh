@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # compiler cache and fast linker, used by the build when present
+  ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev libfreetype-dev libpng-dev fonts-liberation2
-  libxcb-xtest0-dev
-  xvfb xauth
+  # display tests: their own X server, and synthetic input through XTEST
+  xvfb xauth libxcb-xtest0-dev
   # the start-up check under an emulated processor without AVX
   qemu-user
   # benchmark-only peers, never linked into the module

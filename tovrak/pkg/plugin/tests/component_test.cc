@@ -519,7 +519,7 @@ TEST(TextTest, PutUTF16CutsWithoutSplittingAPair) {
 
   // The 127th unit is the first half of a pair: 126 units are kept.
   std::fill(std::begin(buf), std::end(buf), u'#');
-  putUTF16(std::span(buf, 128), std::string(126, 'y') + "\xF0\x9F\x98\x80");
+  putUTF16(std::span(buf, 128), std::string(126, 'y').append("\xF0\x9F\x98\x80"));
   EXPECT_EQ(buf[125], u'y');
   EXPECT_EQ(buf[126], 0);
   EXPECT_EQ(buf[127], u'#');

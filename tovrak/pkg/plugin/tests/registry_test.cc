@@ -81,7 +81,7 @@ TEST(CopyFixedTextTest, CutsAtCharacterBoundariesAndZeroFills) {
     size_t wantLen;
   };
   std::string ascii64(64, 'x');
-  std::string twoByteAt62 = std::string(62, 'x') + "\xC3\xA9";  // bytes 62 and 63 are one character
+  std::string twoByteAt62 = std::string(62, 'x').append("\xC3\xA9");  // bytes 62 and 63 are one character
   std::string exact63(63, 'v');
   const Case cases[] = {
       {ascii64, 64, 63}, {twoByteAt62, 64, 62}, {exact63, 64, 63}, {"", 64, 0}, {"\xE2\x82\xAC", 3, 0},
