@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace tests::host {
 
 std::string BundleLibrary(const std::string& bundle) {
   std::string name = bundle;
+  if (!name.empty() && name.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) name = (exe.parent_path() / name).lexically_normal().string();
+  }
   while (!name.empty() && name.back() == '/') name.pop_back();
   size_t slash = name.find_last_of('/');
   std::string stem = name.substr(slash == std::string::npos ? 0 : slash + 1);

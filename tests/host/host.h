@@ -13,7 +13,10 @@ namespace tests::host {
 
 namespace abi = tovrak::abi;
 
-// The library inside a bundle: <bundle>/Contents/x86_64-linux/<Name>.so.
+// The library inside a bundle: <bundle>/Contents/x86_64-linux/<Name>.so. A
+// relative bundle path is taken from the test executable's folder: the tests
+// name their bundles so, and their objects then hold no path of the build
+// folder (a clone elsewhere hits the compiler cache).
 std::string BundleLibrary(const std::string& bundle);
 
 class Module {
