@@ -59,6 +59,24 @@ bool radix4Complex128(complex128* dst, std::int64_t dstLen, const complex128* sr
                       std::int64_t scratchLen, const std::int32_t* groups, std::int64_t groupsLen,
                       std::int64_t limit, bool inverse, bool fused, double scale);
 
+// ---- Variable-size radix-8 kernels ----
+// A power-of-two transform of n = srcLen points, 32 ≤ n ≤ 65536: false
+// (nothing touched) when n < 32, dst or scratch is shorter than n, twiddle
+// shorter than n + 8 or groups shorter than n/8. limit (n, n/2 or n/4 as
+// log2 n mod 3 is 0, 1 or 2) and the group starts are trusted: only the
+// front-ends of package kernels, which pass the package's own group tables,
+// may call these. The inverse takes the inverse twiddle table and its 1/n
+// as scale.
+
+bool radix8Complex64(complex64* dst, std::int64_t dstLen, const complex64* src, std::int64_t srcLen,
+                     const complex64* twiddle, std::int64_t twiddleLen, complex64* scratch, std::int64_t scratchLen,
+                     const std::int32_t* groups, std::int64_t groupsLen, std::int64_t limit, bool inverse,
+                     float scale);
+bool radix8Complex128(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen,
+                      const complex128* twiddle, std::int64_t twiddleLen, complex128* scratch,
+                      std::int64_t scratchLen, const std::int32_t* groups, std::int64_t groupsLen,
+                      std::int64_t limit, bool inverse, double scale);
+
 // ---- Step kernels of the 384-point codelet ----
 // In place on the first 384 values of x (three rows of 128); nothing when
 // len < 384. The twiddle steps read the standard table of 384 entries

@@ -213,6 +213,21 @@ inline __m256 scaleBy(__m256 v, float s) { return _mm256_mul_ps(v, _mm256_set1_p
 inline __m128 scaleBy(__m128 v, float s) { return _mm_mul_ps(v, _mm_set1_ps(s)); }
 inline __m256d scaleBy(__m256d v, double s) { return _mm256_mul_pd(v, _mm256_set1_pd(s)); }
 
+// ---- Passes ----
+
+// The radix-2 join of the two halves of n values in place: work[k] ± work[h +
+// k]·u[k], k < h = n/2, the product fused (mulData).
+template <class T>
+inline void joinHalves(T* work, std::int64_t n, const T* u) {
+  const std::int64_t h = n / 2;
+  for (std::int64_t k = 0; k < h; k += Lanes<T>::width) {
+    const auto a = loadVector(work + k);
+    const auto t = mulData(loadVector(work + h + k), loadVector(u + k));
+    storeVector(work + k, add(a, t));
+    storeVector(work + h + k, sub(a, t));
+  }
+}
+
 // ---- Copies ----
 
 // n values, n a multiple of 4 (complex64) or 2 (complex128).

@@ -163,16 +163,7 @@ bool radix4(T* dst, std::int64_t dstLen, const T* src, std::int64_t n, const T* 
     }
   }
 
-  if (limit < n && !joined) {
-    // work[k] ± work[h + k]·U[k].
-    const std::int64_t h = n / 2;
-    for (std::int64_t k = 0; k < h; k += width) {
-      const V a = loadVector(work + k);
-      const V t = mulData(loadVector(work + h + k), loadVector(tw + k));
-      storeVector(work + k, add(a, t));
-      storeVector(work + h + k, sub(a, t));
-    }
-  }
+  if (limit < n && !joined) joinHalves(work, n, tw);
   if (work != dst) copyValues(dst, work, n);
   return true;
 }
