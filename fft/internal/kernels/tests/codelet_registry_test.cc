@@ -88,24 +88,14 @@ constexpr std::string_view specified128 =
     "dit32768_radix8ladder_avx512:50";
 
 // Specified rows whose codelets are not in the tree yet, so not registered:
-// the radix-8 ladders and split radix.
+// the AVX2 and AVX-512 radix-8 ladders.
 constexpr std::string_view notBuilt64 =
-    "dit256_radix8ladder_generic dit512_radix8ladder_generic dit1024_radix8ladder_generic "
-    "dit2048_radix8ladder_generic dit4096_radix8ladder_generic dit8192_radix8ladder_generic "
-    "dit16384_radix8ladder_generic dit256_splitradix_generic dit512_splitradix_generic "
-    "dit1024_splitradix_generic dit2048_splitradix_generic dit4096_splitradix_generic "
-    "dit8192_splitradix_generic dit16384_splitradix_generic dit32768_splitradix_generic "
     "dit256_radix8ladder_avx2 dit1024_radix8ladder_avx2 dit512_radix8ladder_avx2 dit2048_radix8ladder_avx2 "
     "dit256_radix8ladder_avx512 dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 "
     "dit2048_radix8ladder_avx512 dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 "
     "dit16384_radix8ladder_avx512 dit32768_radix8ladder_avx512";
 constexpr std::string_view notBuilt128 =
-    "dit256_radix8ladder_generic dit512_radix8ladder_generic dit2048_radix8ladder_generic "
-    "dit4096_radix8ladder_generic dit8192_radix8ladder_generic dit16384_radix8ladder_generic "
-    "dit256_splitradix_generic dit512_splitradix_generic dit1024_splitradix_generic "
-    "dit2048_splitradix_generic dit4096_splitradix_generic dit8192_splitradix_generic "
-    "dit16384_splitradix_generic dit32768_splitradix_generic dit512_radix8ladder_avx2 "
-    "dit2048_radix8ladder_avx2 dit32768_radix8ladder_avx2 dit256_radix8ladder_avx512 "
+    "dit512_radix8ladder_avx2 dit2048_radix8ladder_avx2 dit32768_radix8ladder_avx2 dit256_radix8ladder_avx512 "
     "dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 dit2048_radix8ladder_avx512 "
     "dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 dit16384_radix8ladder_avx512 "
     "dit32768_radix8ladder_avx512";
