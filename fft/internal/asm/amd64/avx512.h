@@ -56,6 +56,25 @@ RawCodeletFn<complex64> inverseAVX512Size256Radix8Then2Complex64;
 RawIndexedCodeletFn<complex64> forwardAVX512Complex64;
 RawIndexedCodeletFn<complex64> inverseAVX512Complex64;
 
+// ---- Variable-size radix-8 kernels ----
+// A power-of-two transform of n = srcLen points as radix-8 passes over the
+// group starts and the prepared ladder table, closed by a radix-2 pass when
+// limit is n/2 and a radix-4 pass when it is n/4: false (nothing touched)
+// when n is below 64 (complex64) or 32 (complex128), dst or scratch is
+// shorter than n, twiddle shorter than n + 8 or groups shorter than n/8. The
+// size, limit and group starts are trusted: only the front-ends of package
+// kernels, which pass the package's own group tables, call these. The inverse
+// takes the inverse table, inverse = true (the +i quarter turn) and its 1/n as
+// scale, which multiplies the first pass's outputs.
+bool radix8AVX512Complex64(complex64* dst, std::int64_t dstLen, const complex64* src, std::int64_t srcLen,
+                           const complex64* twiddle, std::int64_t twiddleLen, complex64* scratch,
+                           std::int64_t scratchLen, const std::int32_t* groups, std::int64_t groupsLen,
+                           std::int64_t limit, bool inverse, float scale);
+bool radix8AVX512Complex128(complex128* dst, std::int64_t dstLen, const complex128* src, std::int64_t srcLen,
+                            const complex128* twiddle, std::int64_t twiddleLen, complex128* scratch,
+                            std::int64_t scratchLen, const std::int32_t* groups, std::int64_t groupsLen,
+                            std::int64_t limit, bool inverse, double scale);
+
 // ---- Codelets ----
 
 inline constexpr fftypes::CodeletFunc<complex128> ForwardAVX512Size4Radix4Complex128Asm =
