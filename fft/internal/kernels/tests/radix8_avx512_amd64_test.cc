@@ -10,6 +10,7 @@
 
 #include "fft/internal/asm/amd64/avx512.h"
 #include "fft/internal/kernels/codelettest/harness.h"
+#include "fft/internal/kernels/tests/radix8_ladder_cases.h"
 
 namespace fft::kernels {
 namespace {
@@ -25,7 +26,6 @@ template <>
 struct AVX512Ladder<complex64> {
   static constexpr fftypes::CodeletFunc64 forward = forwardRadix8AVX512Complex64;
   static constexpr fftypes::CodeletFunc64 inverse = inverseRadix8AVX512Complex64;
-  static constexpr registry::PrepareTwiddleFunc<complex64> prepare = prepareTwiddleRadix8Complex64;
   static constexpr auto kernel = amd64::radix8AVX512Complex64;
   static constexpr std::int64_t minSize = radix8AVX512MinSize64;
 };
@@ -34,27 +34,13 @@ template <>
 struct AVX512Ladder<complex128> {
   static constexpr fftypes::CodeletFunc128 forward = forwardRadix8AVX512Complex128;
   static constexpr fftypes::CodeletFunc128 inverse = inverseRadix8AVX512Complex128;
-  static constexpr registry::PrepareTwiddleFunc<complex128> prepare = prepareTwiddleRadix8Complex128;
   static constexpr auto kernel = amd64::radix8AVX512Complex128;
   static constexpr std::int64_t minSize = radix8AVX512MinSize128;
 };
 
 template <class T>
 ct::CodeletCase<T> ladderCase(std::int64_t n) {
-  return {.name = "N" + std::to_string(n),
-          .forward = AVX512Ladder<T>::forward,
-          .inverse = AVX512Ladder<T>::inverse,
-          .n = n,
-          .twiddles = ct::PreparedTwiddles<T>(twiddleSizeRadix8, AVX512Ladder<T>::prepare),
-          .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-          // In place the result is built in scratch (already scaled) and copied.
-          .scratchInPlace = ct::ScratchAfter::HoldsResult,
-          .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-          .sizeFromSource = true,
-          // The passes read the first n − 8 entries of the n + 8.
-          .unreadTwiddle = ct::TwiddlesReadOnly(0, n - 8),
-          .exact = ct::kExactImpulse | ct::kExactConstant,
-          .level = fftypes::SIMDAVX512};
+  return radix8LadderCase<T>(AVX512Ladder<T>::forward, AVX512Ladder<T>::inverse, n, fftypes::SIMDAVX512);
 }
 
 // Every ladder shape: no closing pass (64, 512, 4096), radix 2 (128, 1024,
@@ -92,7 +78,7 @@ TYPED_TEST(Radix8AVX512Test, KernelsRefuseShortArguments) {
   FFT_SKIP_UNLESS_SUPPORTED(fftypes::SIMDAVX512);
   constexpr std::int64_t n = 256;
   const std::vector<T> x = ct::MakeSignal<T>(ct::Signal::Random, n, 5);
-  const std::vector<T> tw = ct::PreparedTwiddles<T>(twiddleSizeRadix8, AVX512Ladder<T>::prepare)(n, false);
+  const std::vector<T> tw = ct::PreparedTwiddles<T>(twiddleSizeRadix8, radix8LadderPrepare<T>())(n, false);
   const std::span<const std::int32_t> groups = radix8GroupIndices(n);
   const T mark{-1, 1};
   struct Lengths {

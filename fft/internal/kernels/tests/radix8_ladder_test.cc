@@ -8,6 +8,7 @@
 
 #include "fft/internal/kernels/codelettest/harness.h"
 #include "fft/internal/kernels/radix8_ladder.h"
+#include "fft/internal/kernels/tests/radix8_ladder_cases.h"
 
 namespace fft::kernels {
 namespace {
@@ -23,34 +24,17 @@ template <>
 struct Ladder<complex64> {
   static constexpr fftypes::CodeletFunc64 forward = forwardRadix8Complex64;
   static constexpr fftypes::CodeletFunc64 inverse = inverseRadix8Complex64;
-  static constexpr registry::PrepareTwiddleFunc<complex64> prepare = prepareTwiddleRadix8Complex64;
 };
 
 template <>
 struct Ladder<complex128> {
   static constexpr fftypes::CodeletFunc128 forward = forwardRadix8Complex128;
   static constexpr fftypes::CodeletFunc128 inverse = inverseRadix8Complex128;
-  static constexpr registry::PrepareTwiddleFunc<complex128> prepare = prepareTwiddleRadix8Complex128;
 };
 
 template <class T>
 ct::CodeletCase<T> ladderCase(std::int64_t n) {
-  return {
-      .name = "N" + std::to_string(n),
-      .forward = Ladder<T>::forward,
-      .inverse = Ladder<T>::inverse,
-      .n = n,
-      .twiddles = ct::PreparedTwiddles<T>(twiddleSizeRadix8, Ladder<T>::prepare),
-      .scratchOutOfPlace = ct::ScratchAfter::Untouched,
-      // In place the result is built in scratch (already scaled) and copied.
-      .scratchInPlace = ct::ScratchAfter::HoldsResult,
-      // Only the first elements are compared.
-      .longerAliasedDst = ct::LongerAliasedDst::InPlace,
-      .sizeFromSource = true,
-      // The passes read the first n − 8 entries; none at all for n = 8.
-      .unreadTwiddle = ct::TwiddlesReadOnly(0, n - 8),
-      .exact = ct::kExactImpulse | ct::kExactConstant,
-  };
+  return radix8LadderCase<T>(Ladder<T>::forward, Ladder<T>::inverse, n);
 }
 
 const bool registered64 = ct::RegisterCodeletTests<complex64>(
