@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,7 +26,6 @@
 #include "tests/host/host.h"
 #include "tests/host/instance.h"
 #include "tests/host/module_fixture.h"
-#include "tovrak-plugins/internal/pngcodec/pngcodec.h"
 #include "tovrak-plugins/plugins/modulation/flanger/panel.h"
 #include "tovrak/bridge/abi/view.h"
 #include "tovrak/pkg/ui/native/nativetest/nativetest.h"
@@ -893,6 +893,18 @@ TEST_F(FlangerEditorTest, AFactorSetBeforeAttachingIsAskedForAtAttachment) {
 
 // What a host's window shows, written as PNG for a look: the standard
 // edition at scale 1 and 2, the classic one at scale 1.
+// Binary PPM: every image viewer opens it, and the test needs no codec of the
+// plug-in's internals.
+bool writePPM(const std::filesystem::path& file, const Pixels& p) {
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << p.width << ' ' << p.height << "\n255\n";
+  for (uint32_t w : p.words) {
+    const char rgb[3] = {char(w >> 16), char(w >> 8), char(w)};
+    out.write(rgb, 3);
+  }
+  return bool(out);
+}
+
 TEST_F(FlangerEditorTest, WritesTheWindowsForALook) {
   const std::filesystem::path dir = FLANGER_EDITOR_DIR;
   std::filesystem::create_directories(dir);
@@ -900,9 +912,9 @@ TEST_F(FlangerEditorTest, WritesTheWindowsForALook) {
     Edition edition;
     float factor;
     const char* file;
-  } looks[] = {{Edition::kModern, 1, "editor-standard-1x.png"},
-               {Edition::kModern, 2, "editor-standard-2x.png"},
-               {Edition::kClassic, 1, "editor-classic-1x.png"}};
+  } looks[] = {{Edition::kModern, 1, "editor-standard-1x.ppm"},
+               {Edition::kModern, 2, "editor-standard-2x.ppm"},
+               {Edition::kClassic, 1, "editor-classic-1x.ppm"}};
   for (const auto& l : looks) {
     SCOPED_TRACE(l.file);
     Open o = open(l.edition);
@@ -911,10 +923,7 @@ TEST_F(FlangerEditorTest, WritesTheWindowsForALook) {
     }
     setPlain(o.in, kDepth, 62.5);
     setPlain(o.in, kSpeed, 1.3);
-    const Pixels got = shown(o.child);
-    std::vector<uint8_t> rgb;
-    for (uint32_t w : got.words) rgb.insert(rgb.end(), {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
-    EXPECT_FALSE(tovrak_plugins::pngcodec::WriteFile((dir / l.file).string(), rgb, got.width, got.height, 3).err);
+    EXPECT_TRUE(writePPM(dir / l.file, shown(o.child)));
   }
 }
 
