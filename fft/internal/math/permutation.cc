@@ -56,6 +56,17 @@ std::vector<std::int64_t> computeDigitReversal(std::int64_t n, std::int64_t radi
   const std::int64_t digits = countDigits(n, radix);
   if (digits < 0) return {};
   std::vector<std::int64_t> p(static_cast<std::size_t>(n));
+  if (isPowerOfTwoRadix(radix) && digits > 0) {
+    // The kernels' start-up builds tables of up to 65536 entries, so each
+    // entry comes from an earlier one: dropping i's lowest digit reverses to
+    // the same digits one place higher, and that digit goes on top.
+    const std::int64_t bits = bitsPerDigitOf(radix);
+    const std::int64_t top = bits * (digits - 1);
+    for (std::int64_t i = 1; i < n; ++i) {
+      p[static_cast<std::size_t>(i)] = (p[static_cast<std::size_t>(i >> bits)] >> bits) | ((i & (radix - 1)) << top);
+    }
+    return p;
+  }
   for (std::int64_t i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = reverseIndex(i, digits, radix);
   return p;
 }
@@ -66,9 +77,11 @@ std::vector<std::int64_t> computeSplitThenDigitReversal(std::int64_t n, std::int
   const std::int64_t m = n / split;
   const std::int64_t digits = countDigits(m, radix);
   if (digits <= 0) return {};
+  const std::vector<std::int64_t> block = computeDigitReversal(m, radix);
   std::vector<std::int64_t> p(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) {
-    p[static_cast<std::size_t>(i)] = i / m + split * reverseIndex(i % m, digits, radix);
+  // Entry q·m + j is q + split·rev(j).
+  for (std::int64_t q = 0; q < split; ++q) {
+    for (std::int64_t j = 0; j < m; ++j) p[static_cast<std::size_t>(q * m + j)] = q + split * block[static_cast<std::size_t>(j)];
   }
   return p;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -109,6 +110,29 @@ TEST(DigitReversalTest, NonPowerOfTwoRadixGivesTrueDigitReversal) {
   EXPECT_EQ(computeDigitReversal(9, 3), (Table{0, 3, 6, 1, 4, 7, 2, 5, 8}));
   EXPECT_EQ(ComputePermutationIndices(5, 5), (Table{0, 1, 2, 3, 4}));
   EXPECT_TRUE(ComputePermutationIndices(10, 3).empty());
+}
+
+// The tables are built entry from entry; each must still be the digit
+// reversal of its index, at every size the kernels use.
+TEST(DigitReversalTest, EveryEntryIsItsIndexReversed) {
+  for (std::int64_t radix : {2, 4, 8, 16}) {
+    const std::int64_t bits = std::countr_zero(static_cast<std::uint64_t>(radix));
+    for (std::int64_t digits = 1, n = radix; n <= 65536; ++digits, n *= radix) {
+      const Table p = computeDigitReversal(n, radix);
+      ASSERT_EQ(p.size(), static_cast<std::size_t>(n));
+      for (std::int64_t i = 0; i < n; ++i) {
+        ASSERT_EQ(p[static_cast<std::size_t>(i)], reverseDigits(i, digits, radix, bits)) << n << " " << radix << " " << i;
+      }
+    }
+  }
+  for (std::int64_t n = 8; n <= 32768; n *= 4) {  // radix 4 then 2
+    const Table p = ComputePermutationIndices(n, -24);
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(n));
+    const std::int64_t m = n / 2, digits = std::countr_zero(static_cast<std::uint64_t>(m)) / 2;
+    for (std::int64_t i = 0; i < n; ++i) {
+      ASSERT_EQ(p[static_cast<std::size_t>(i)], i / m + 2 * reverseDigits(i % m, digits, 4, 2)) << n << " " << i;
+    }
+  }
 }
 
 TEST(ReverseDigitsTest, MaskAndShift) {
