@@ -4,6 +4,7 @@
 #include "fft/internal/kernels/dit_384_decomp_128x3_amd64_asm.h"
 #include "fft/internal/kernels/dit_radix4_radix8.h"
 #include "fft/internal/kernels/radix4_avx2_amd64.h"
+#include "fft/internal/kernels/radix8_avx2_amd64.h"
 
 namespace fft::kernels {
 namespace {
@@ -42,6 +43,17 @@ constexpr codeletRow<complex128> radix4Row128(std::int64_t n, std::int64_t prior
 
 constexpr bool fused = true;
 
+// A row of the variable-size radix-8 ladder, which takes its prepared table.
+constexpr codeletRow<complex64> ladderRow64(std::int64_t n) {
+  return {n, "radix8ladder", avx2, 95, FFT_KERNELS_PAIR(Radix8AVX2Complex64), dit, fftypes::SIMDNone,
+          twiddleSizeRadix8, prepareTwiddleRadix8Complex64};
+}
+
+constexpr codeletRow<complex128> ladderRow128(std::int64_t n) {
+  return {n, "radix8ladder", avx2, 95, FFT_KERNELS_PAIR(Radix8AVX2Complex128), dit, fftypes::SIMDNone,
+          twiddleSizeRadix8, prepareTwiddleRadix8Complex128};
+}
+
 }  // namespace
 
 void registerAVX2DITCodelets64() {
@@ -57,14 +69,18 @@ void registerAVX2DITCodelets64() {
       {64, "radix2", avx2, 26, FFT_KERNELS_ASM_PAIR(AVX2Size64Radix2Complex64)},
       {384, "mixed", avx2, 25, FFT_KERNELS_PAIR(DIT384MixedComplex64)},
       radix4Row64(256, 90),
+      ladderRow64(256),
       radix4Row64(1024, 90),
+      ladderRow64(1024),
       radix4Row64(4096, 90),
       radix4Row64(16384, 90),
       radix4Row64(128, 90, fused),
       radix4Row64(128, 80),
       radix4Row64(512, 90),
+      ladderRow64(512),
       radix4Row64(2048, 90, fused),
       radix4Row64(2048, 80),
+      ladderRow64(2048),
       radix4Row64(8192, 90),
       radix4Row64(32768, 90),
       radix4Row64(65536, 90),
@@ -88,12 +104,15 @@ void registerAVX2DITCodelets128() {
       radix4Row128(128, 80),
       radix4Row128(256, 90),
       radix4Row128(512, 90),
+      ladderRow128(512),
       radix4Row128(1024, 90),
       radix4Row128(2048, 90),
+      ladderRow128(2048),
       radix4Row128(4096, 90),
       radix4Row128(8192, 90),
       radix4Row128(16384, 90),
       radix4Row128(32768, 90),
+      ladderRow128(32768),
       radix4Row128(65536, 90),
   };
   registerRows(rows);

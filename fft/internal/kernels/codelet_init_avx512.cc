@@ -2,6 +2,7 @@
 #include "fft/internal/asm/amd64/avx512.h"
 #include "fft/internal/kernels/codelet_registry.h"
 #include "fft/internal/kernels/dit_avx512_amd64.h"
+#include "fft/internal/kernels/radix8_avx512_amd64.h"
 
 namespace fft::kernels {
 namespace {
@@ -14,6 +15,17 @@ constexpr fftypes::KernelType dit = fftypes::KernelTypeDIT;
 // the AVX2 rows.
 constexpr codeletRow<complex64> radix2Row(std::int64_t n) {
   return {n, "radix2", avx512, 10, FFT_KERNELS_PAIR(AVX512Radix2Complex64), dit, fftypes::SIMDAVX2};
+}
+
+// A row of the variable-size radix-8 ladder, which takes its prepared table.
+constexpr codeletRow<complex64> ladderRow64(std::int64_t n) {
+  return {n, "radix8ladder", avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex64), dit, fftypes::SIMDNone,
+          twiddleSizeRadix8, prepareTwiddleRadix8Complex64};
+}
+
+constexpr codeletRow<complex128> ladderRow128(std::int64_t n) {
+  return {n, "radix8ladder", avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex128), dit, fftypes::SIMDNone,
+          twiddleSizeRadix8, prepareTwiddleRadix8Complex128};
 }
 
 }  // namespace
@@ -31,6 +43,14 @@ void registerAVX512DITCodelets64() {
       {64, "radix4", avx512, 25, FFT_KERNELS_ASM_PAIR(AVX512Size64Radix4Complex64)},
       {128, "radix8_then2", avx512, 30, FFT_KERNELS_ASM_PAIR(AVX512Size128Radix8Then2Complex64)},
       {256, "radix8_then2", avx512, 30, FFT_KERNELS_ASM_PAIR(AVX512Size256Radix8Then2Complex64)},
+      ladderRow64(256),
+      ladderRow64(512),
+      ladderRow64(1024),
+      ladderRow64(2048),
+      ladderRow64(4096),
+      ladderRow64(8192),
+      ladderRow64(16384),
+      ladderRow64(32768),
   };
   registerRows(rows);
 }
@@ -45,6 +65,14 @@ void registerAVX512DITCodelets128() {
       {32, "radix4_then2", avx512, 22, FFT_KERNELS_ASM_PAIR(AVX512Size32Radix4Then2Complex128)},
       {64, "radix4", avx512, 25, FFT_KERNELS_ASM_PAIR(AVX512Size64Radix4Complex128)},
       {128, "radix4_then2", avx512, 25, FFT_KERNELS_ASM_PAIR(AVX512Size128Radix4Then2Complex128)},
+      ladderRow128(256),
+      ladderRow128(512),
+      ladderRow128(1024),
+      ladderRow128(2048),
+      ladderRow128(4096),
+      ladderRow128(8192),
+      ladderRow128(16384),
+      ladderRow128(32768),
   };
   registerRows(rows);
 }

@@ -87,19 +87,6 @@ constexpr std::string_view specified128 =
     "dit4096_radix8ladder_avx512:50 dit8192_radix8ladder_avx512:50 dit16384_radix8ladder_avx512:50 "
     "dit32768_radix8ladder_avx512:50";
 
-// Specified rows whose codelets are not in the tree yet, so not registered:
-// the AVX2 and AVX-512 radix-8 ladders.
-constexpr std::string_view notBuilt64 =
-    "dit256_radix8ladder_avx2 dit1024_radix8ladder_avx2 dit512_radix8ladder_avx2 dit2048_radix8ladder_avx2 "
-    "dit256_radix8ladder_avx512 dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 "
-    "dit2048_radix8ladder_avx512 dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 "
-    "dit16384_radix8ladder_avx512 dit32768_radix8ladder_avx512";
-constexpr std::string_view notBuilt128 =
-    "dit512_radix8ladder_avx2 dit2048_radix8ladder_avx2 dit32768_radix8ladder_avx2 dit256_radix8ladder_avx512 "
-    "dit512_radix8ladder_avx512 dit1024_radix8ladder_avx512 dit2048_radix8ladder_avx512 "
-    "dit4096_radix8ladder_avx512 dit8192_radix8ladder_avx512 dit16384_radix8ladder_avx512 "
-    "dit32768_radix8ladder_avx512";
-
 // The rows that are KernelTypeCore and those ranked at AVX2.
 const std::set<std::string> core64 = {"dit4_radix4_generic", "dit8_radix8_generic", "dit32_radix32_generic",
                                       "dit8_radix8_avx2",    "dit8_radix8_avx512",  "dit8_radix8_sse3",
@@ -165,7 +152,6 @@ struct spec;
 template <>
 struct spec<complex64> {
   static constexpr std::string_view rows = specified64;
-  static constexpr std::string_view notBuilt = notBuilt64;
   static const std::set<std::string>& core() { return core64; }
   static registry::CodeletRegistry<complex64>* reg() { return registry::Registry64; }
   // Rows per size, as specified.
@@ -177,22 +163,12 @@ struct spec<complex64> {
 template <>
 struct spec<complex128> {
   static constexpr std::string_view rows = specified128;
-  static constexpr std::string_view notBuilt = notBuilt128;
   static const std::set<std::string>& core() { return core128; }
   static registry::CodeletRegistry<complex128>* reg() { return registry::Registry128; }
   static inline const std::map<std::int64_t, int> counts = {
       {4, 4},    {8, 10},   {16, 7},   {32, 7},    {64, 6},    {128, 7},    {256, 8},    {384, 2},
       {512, 11}, {1024, 6}, {2048, 7}, {4096, 6}, {8192, 6}, {16384, 6}, {32768, 6}, {65536, 2}};
 };
-
-// The specified rows that are registered, in registration order.
-template <class T>
-std::vector<specRow> builtRows() {
-  const std::vector<std::string> absent = words(spec<T>::notBuilt);
-  std::vector<specRow> rows = parse(spec<T>::rows);
-  std::erase_if(rows, [&](const specRow& r) { return std::ranges::find(absent, r.signature) != absent.end(); });
-  return rows;
-}
 
 template <class T>
 class RegistrationTest : public ::testing::Test {
@@ -203,9 +179,8 @@ class RegistrationTest : public ::testing::Test {
 using ElementTypes = ::testing::Types<complex64, complex128>;
 TYPED_TEST_SUITE(RegistrationTest, ElementTypes);
 
-// The transcription of the table holds the specified number of rows per size,
-// and every row said to be missing is one of them.
-TYPED_TEST(RegistrationTest, SpecifiedTableAndMissingRows) {
+// The transcription of the table holds the specified number of rows per size.
+TYPED_TEST(RegistrationTest, SpecifiedTable) {
   using T = TypeParam;
   const std::vector<specRow> all = parse(spec<T>::rows);
   std::map<std::int64_t, int> counts;
@@ -215,14 +190,13 @@ TYPED_TEST(RegistrationTest, SpecifiedTableAndMissingRows) {
     EXPECT_TRUE(signatures.insert(r.signature).second) << r.signature;
   }
   EXPECT_EQ(counts, spec<T>::counts);
-  for (const std::string& s : words(spec<T>::notBuilt)) EXPECT_TRUE(signatures.contains(s)) << s;
 }
 
-// Each size lists the registered rows by rank, then priority, both
+// Each size lists its rows by rank, then priority, both
 // descending, equal rows in registration order; no other size has rows.
 TYPED_TEST(RegistrationTest, RowsOfEverySizeInOrder) {
   using T = TypeParam;
-  std::vector<specRow> want = builtRows<T>();
+  std::vector<specRow> want = parse(spec<T>::rows);
   std::ranges::stable_sort(want, [](const specRow& a, const specRow& b) {
     return a.rank != b.rank ? a.rank > b.rank : a.priority > b.priority;
   });
@@ -264,16 +238,11 @@ TYPED_TEST(RegistrationTest, ColumnsOfEveryRow) {
   }
 }
 
-// The orders the specification spells out, each row with rank/priority,
-// less the rows not registered.
+// The orders the specification spells out, each row with rank/priority.
 TYPED_TEST(RegistrationTest, TellingSizes) {
   using T = TypeParam;
-  const std::vector<std::string> absent = words(spec<T>::notBuilt);
   const auto check = [&](std::int64_t size, std::string_view rows) {
-    std::vector<std::string> want;
-    for (const std::string& w : words(rows)) {
-      if (std::ranges::find(absent, w) == absent.end()) want.push_back(w);
-    }
+    const std::vector<std::string> want = words(rows);
     std::vector<std::string> got;
     for (const registry::CodeletEntry<T>& e : *spec<T>::reg()->snapshot().at(size)) {
       got.push_back(e.Signature);
@@ -364,23 +333,19 @@ const registry::CodeletEntry<T>* findRow(const std::string& signature) {
 }
 
 template <class T>
-void checkLookups(std::vector<std::string>& unchecked) {
-  const std::vector<std::string> absent = words(spec<T>::notBuilt);
+void checkLookups() {
   for (const lookupCase& c : lookupCases) {
     std::string want(std::is_same_v<T, complex64> ? c.want64 : c.want128);
     if (want.empty()) continue;
     if (want == ladder64) want = "dit" + std::to_string(c.size) + "_radix8ladder_generic";
     const std::string what = std::string(c.profile) + ", " + std::to_string(c.size) + " points";
-    if (std::ranges::find(absent, want) != absent.end()) {
-      unchecked.push_back(what + ": " + want);
-      continue;
-    }
     const registry::CodeletEntry<T>* e = spec<T>::reg()->Lookup(c.size, profile(c.profile));
     ASSERT_NE(e, nullptr) << what;
     EXPECT_EQ(e->Signature, want) << what;
   }
   // Whatever the profile: a supported level, never a negative priority, never
-  // an AVX-512 radix-2 row (once the ladders are registered), and with SSE2 a SIMD row for every size but 65536
+  // an AVX-512 radix-2 row (the AVX-512 ladder of its size, needing the same
+  // features, ranks first), and with SSE2 a SIMD row for every size but 65536
   // in double precision.
   for (std::string_view name : {"generic", "sse2", "sse3", "avx2-no-fma", "avx2", "avx512"}) {
     const cpu::Features f = profile(name);
@@ -388,10 +353,7 @@ void checkLookups(std::vector<std::string>& unchecked) {
       const registry::CodeletEntry<T>* e = spec<T>::reg()->Lookup(size, f);
       ASSERT_NE(e, nullptr) << name << ", " << size;
       EXPECT_GE(e->Priority, 0) << e->Signature;
-      // The AVX-512 ladder of the size, needing the same features, ranks first.
-      if (findRow<T>("dit" + std::to_string(size) + "_radix8ladder_avx512") != nullptr) {
-        EXPECT_FALSE(rankedAtAVX2.contains(e->Signature)) << name << ", " << size;
-      }
+      EXPECT_FALSE(rankedAtAVX2.contains(e->Signature)) << name << ", " << size;
       EXPECT_TRUE(registry::CPUSupports(f, e->SIMDLevel)) << name << ", " << e->Signature;
       if (f.ForceGeneric || (!f.HasFMA && size == 65536)) {
         EXPECT_EQ(e->SIMDLevel, fftypes::SIMDNone) << name << ", " << size;
@@ -420,12 +382,10 @@ void checkPortable384() {
 
 TEST(CodeletLookupTest, AnswersUnderFeatureProfiles) {
   Init();
-  std::vector<std::string> unchecked;
-  checkLookups<complex64>(unchecked);
-  checkLookups<complex128>(unchecked);
+  checkLookups<complex64>();
+  checkLookups<complex128>();
   checkPortable384<complex64>();
   checkPortable384<complex128>();
-  for (const std::string& u : unchecked) std::printf("not checked, row not registered: %s\n", u.c_str());
 }
 
 // ---- Every registered row against the reference ----

@@ -10,6 +10,7 @@
 
 #include "fft/internal/asm/amd64/avx512.h"
 #include "fft/internal/kernels/codelettest/harness.h"
+#include "fft/internal/kernels/radix8_avx2_amd64.h"
 #include "fft/internal/kernels/tests/radix8_ladder_cases.h"
 
 namespace fft::kernels {
@@ -28,6 +29,8 @@ struct AVX512Ladder<complex64> {
   static constexpr fftypes::CodeletFunc64 inverse = inverseRadix8AVX512Complex64;
   static constexpr auto kernel = amd64::radix8AVX512Complex64;
   static constexpr std::int64_t minSize = radix8AVX512MinSize64;
+  static constexpr fftypes::CodeletFunc64 avx2Forward = forwardRadix8AVX2Complex64;
+  static constexpr fftypes::CodeletFunc64 avx2Inverse = inverseRadix8AVX2Complex64;
 };
 
 template <>
@@ -36,6 +39,8 @@ struct AVX512Ladder<complex128> {
   static constexpr fftypes::CodeletFunc128 inverse = inverseRadix8AVX512Complex128;
   static constexpr auto kernel = amd64::radix8AVX512Complex128;
   static constexpr std::int64_t minSize = radix8AVX512MinSize128;
+  static constexpr fftypes::CodeletFunc128 avx2Forward = forwardRadix8AVX2Complex128;
+  static constexpr fftypes::CodeletFunc128 avx2Inverse = inverseRadix8AVX2Complex128;
 };
 
 template <class T>
@@ -51,6 +56,25 @@ const bool registered64 = ct::RegisterCodeletTests<complex64>(
 const bool registered128 = ct::RegisterCodeletTests<complex128>(
     "Radix8AVX512Complex128",
     ct::PowerOfTwoCases<complex128>(radix8AVX512MinSize128, radix8MaxSize, ladderCase<complex128>));
+
+// The AVX2 and AVX-512 ladders do the same operations in the same order, so
+// they agree bit for bit at every size both take.
+template <class T>
+std::vector<ct::SameBitsCase<T>> sameAsAVX2() {
+  std::vector<ct::SameBitsCase<T>> cases;
+  for (std::int64_t n = AVX512Ladder<T>::minSize; n <= radix8MaxSize; n *= 2) {
+    cases.push_back({.name = "N" + std::to_string(n),
+                     .a = radix8LadderCase<T>(AVX512Ladder<T>::avx2Forward, AVX512Ladder<T>::avx2Inverse, n,
+                                             fftypes::SIMDAVX2),
+                     .b = ladderCase<T>(n)});
+  }
+  return cases;
+}
+
+const bool registeredSame64 =
+    ct::RegisterSameBitsTests<complex64>("Radix8AVX512SameBitsAsAVX2Complex64", sameAsAVX2<complex64>());
+const bool registeredSame128 =
+    ct::RegisterSameBitsTests<complex128>("Radix8AVX512SameBitsAsAVX2Complex128", sameAsAVX2<complex128>());
 
 template <class T>
 class Radix8AVX512Test : public ::testing::Test {};
