@@ -19,13 +19,11 @@ constexpr codeletRow<complex64> radix2Row(std::int64_t n) {
 
 // A row of the variable-size radix-8 ladder, which takes its prepared table.
 constexpr codeletRow<complex64> ladderRow64(std::int64_t n) {
-  return {n, "radix8ladder", avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex64), dit, fftypes::SIMDNone,
-          twiddleSizeRadix8, prepareTwiddleRadix8Complex64};
+  return radix8LadderRow<complex64>(n, avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex64));
 }
 
 constexpr codeletRow<complex128> ladderRow128(std::int64_t n) {
-  return {n, "radix8ladder", avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex128), dit, fftypes::SIMDNone,
-          twiddleSizeRadix8, prepareTwiddleRadix8Complex128};
+  return radix8LadderRow<complex128>(n, avx512, 50, FFT_KERNELS_PAIR(Radix8AVX512Complex128));
 }
 
 }  // namespace

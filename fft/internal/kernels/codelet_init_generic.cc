@@ -20,11 +20,9 @@ constexpr fftypes::KernelType dit = fftypes::KernelTypeDIT;
 template <class T>
 constexpr codeletRow<T> ladderRow(std::int64_t n) {
   if constexpr (std::is_same_v<T, complex64>) {
-    return {n, "radix8ladder", generic, 50, FFT_KERNELS_PAIR(Radix8Complex64), dit, generic, twiddleSizeRadix8,
-            prepareTwiddleRadix8Complex64};
+    return radix8LadderRow<T>(n, generic, 50, FFT_KERNELS_PAIR(Radix8Complex64));
   } else {
-    return {n, "radix8ladder", generic, 50, FFT_KERNELS_PAIR(Radix8Complex128), dit, generic, twiddleSizeRadix8,
-            prepareTwiddleRadix8Complex128};
+    return radix8LadderRow<T>(n, generic, 50, FFT_KERNELS_PAIR(Radix8Complex128));
   }
 }
 

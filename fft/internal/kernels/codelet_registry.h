@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "fft/internal/fftypes/fftypes.h"
+#include "fft/internal/kernels/radix8_ladder.h"
 #include "fft/internal/registry/registry.h"
 
 namespace fft::kernels {
@@ -31,6 +33,21 @@ struct codeletRow {
   registry::TwiddleSizeFunc twiddleSize = nullptr;
   registry::PrepareTwiddleFunc<T> prepareTwiddle = nullptr;
 };
+
+// A row of a variable-size radix-8 ladder pair, which takes the ladder's
+// prepared table.
+template <class T>
+constexpr codeletRow<T> radix8LadderRow(std::int64_t n, fftypes::SIMDLevel level, std::int64_t priority,
+                                        fftypes::CodeletFunc<T> forward, fftypes::CodeletFunc<T> inverse) {
+  registry::PrepareTwiddleFunc<T> prepare = nullptr;
+  if constexpr (std::is_same_v<T, complex64>) {
+    prepare = prepareTwiddleRadix8Complex64;
+  } else {
+    prepare = prepareTwiddleRadix8Complex128;
+  }
+  return {n, "radix8ladder", level, priority, forward, inverse, fftypes::KernelTypeDIT, fftypes::SIMDNone,
+          twiddleSizeRadix8, prepare};
+}
 
 // The complete entry of a row.
 template <class T>
