@@ -13,33 +13,10 @@
 #pragma once
 
 #include "fft/internal/asm/amd64/avx2_complex.h"
+#include "fft/internal/asm/amd64/radix8_butterfly.h"
 
 namespace fft::amd64 {
 namespace {
-
-// The 8-point butterfly in place, Q the quarter turn of the direction (its
-// mask) and c = 1/√2: sums and differences at distance 4, two 4-point
-// transforms of the even and odd legs, the odd ones turned by W_8^k (W_8^1
-// and W_8^3 as a rounded sum or difference times c), then the radix-2 join.
-template <class V>
-inline void butterfly8(V (&x)[8], V quarter, V c) {
-  const V a04 = add(x[0], x[4]), b04 = sub(x[0], x[4]), a26 = add(x[2], x[6]), b26 = sub(x[2], x[6]);
-  const V a15 = add(x[1], x[5]), b15 = sub(x[1], x[5]), a37 = add(x[3], x[7]), b37 = sub(x[3], x[7]);
-  const V q26 = rotate(b26, quarter), q37 = rotate(b37, quarter);
-  const V e0 = add(a04, a26), e2 = sub(a04, a26), e1 = add(b04, q26), e3 = sub(b04, q26);
-  const V o0 = add(a15, a37), o2 = sub(a15, a37), o1 = add(b15, q37), o3 = sub(b15, q37);
-  const V r1 = mul(add(o1, rotate(o1, quarter)), c);
-  const V r2 = rotate(o2, quarter);
-  const V r3 = mul(sub(rotate(o3, quarter), o3), c);
-  x[0] = add(e0, o0);
-  x[4] = sub(e0, o0);
-  x[1] = add(e1, r1);
-  x[5] = sub(e1, r1);
-  x[2] = add(e2, r2);
-  x[6] = sub(e2, r2);
-  x[3] = add(e3, r3);
-  x[7] = sub(e3, r3);
-}
 
 // The first pass for four octets of complex64: one gather per leg (lane l is
 // octet g + l), the butterfly, the scale, then two 4 × 4 transposes so each
