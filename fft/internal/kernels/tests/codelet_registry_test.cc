@@ -23,10 +23,10 @@ namespace {
 namespace ct = codelettest;
 using fftypes::SIMDLevel;
 
-// ---- The specified table ----
+// ---- The expected table ----
 
 // Each registry's rows in registration order, "signature:priority".
-constexpr std::string_view specified64 =
+constexpr std::string_view expected64 =
     "dit4_radix4_generic:0 dit8_radix2_generic:20 dit8_radix8_generic:30 dit8_mixedradix_generic:25 "
     "dit16_radix2_generic:10 dit16_radix4_generic:20 dit16_radix16_generic:30 dit32_radix2_generic:0 "
     "dit32_radix4_then2_generic:10 dit32_radix32_generic:5 dit64_radix2_generic:0 dit64_radix4_generic:20 "
@@ -57,7 +57,7 @@ constexpr std::string_view specified64 =
     "dit256_radix8_then2_avx512:30 dit256_radix8ladder_avx512:50 dit512_radix8ladder_avx512:50 "
     "dit1024_radix8ladder_avx512:50 dit2048_radix8ladder_avx512:50 dit4096_radix8ladder_avx512:50 "
     "dit8192_radix8ladder_avx512:50 dit16384_radix8ladder_avx512:50 dit32768_radix8ladder_avx512:50";
-constexpr std::string_view specified128 =
+constexpr std::string_view expected128 =
     "dit4_radix4_generic:0 dit8_radix2_generic:20 dit8_radix8_generic:30 dit8_mixedradix_generic:25 "
     "dit16_radix2_generic:10 dit16_radix4_generic:20 dit16_radix16_generic:30 dit32_radix2_generic:0 "
     "dit32_radix4_then2_generic:15 dit32_radix32_generic:5 dit64_radix2_generic:0 dit64_radix4_generic:20 "
@@ -151,10 +151,10 @@ struct spec;
 
 template <>
 struct spec<complex64> {
-  static constexpr std::string_view rows = specified64;
+  static constexpr std::string_view rows = expected64;
   static const std::set<std::string>& core() { return core64; }
   static registry::CodeletRegistry<complex64>* reg() { return registry::Registry64; }
-  // Rows per size, as specified.
+  // Rows per size, as expected.
   static inline const std::map<std::int64_t, int> counts = {
       {4, 3},    {8, 9},    {16, 9},   {32, 8},    {64, 7},    {128, 7},    {256, 10},   {384, 2},
       {512, 11}, {1024, 9}, {2048, 8}, {4096, 7}, {8192, 7}, {16384, 7}, {32768, 5}, {65536, 2}};
@@ -162,7 +162,7 @@ struct spec<complex64> {
 
 template <>
 struct spec<complex128> {
-  static constexpr std::string_view rows = specified128;
+  static constexpr std::string_view rows = expected128;
   static const std::set<std::string>& core() { return core128; }
   static registry::CodeletRegistry<complex128>* reg() { return registry::Registry128; }
   static inline const std::map<std::int64_t, int> counts = {
@@ -179,7 +179,7 @@ class RegistrationTest : public ::testing::Test {
 using ElementTypes = ::testing::Types<complex64, complex128>;
 TYPED_TEST_SUITE(RegistrationTest, ElementTypes);
 
-// The transcription of the table holds the specified number of rows per size.
+// The table as written here holds the expected number of rows per size.
 TYPED_TEST(RegistrationTest, SpecifiedTable) {
   using T = TypeParam;
   const std::vector<specRow> all = parse(spec<T>::rows);
@@ -238,7 +238,7 @@ TYPED_TEST(RegistrationTest, ColumnsOfEveryRow) {
   }
 }
 
-// The orders the specification spells out, each row with rank/priority.
+// The orders at the sizes where ranks and priorities decide, each row with rank/priority.
 TYPED_TEST(RegistrationTest, TellingSizes) {
   using T = TypeParam;
   const auto check = [&](std::int64_t size, std::string_view rows) {
