@@ -36,9 +36,11 @@ std::size_t smallestFactor(std::size_t n) {
 }
 
 // out[k] = Σ_j in[j·stride]·W_n^(jk), k < n, where W_n^e = roots[e·step]
-// (step = N/n). Decimation in time over the smallest factor p of n.
+// (step = N/n). Decimation in time over the smallest factor p of n. scratch
+// holds 2n values: n for this level's sub-transforms, the rest shared by
+// them in turn (an allocation per node made the largest sizes slow).
 void transform(const LongComplex* in, std::size_t stride, std::size_t n, LongComplex* out,
-               const std::vector<LongComplex>& roots, std::size_t step) {
+               const std::vector<LongComplex>& roots, std::size_t step, LongComplex* scratch) {
   if (n == 1) {
     out[0] = in[0];
     return;
@@ -57,9 +59,9 @@ void transform(const LongComplex* in, std::size_t stride, std::size_t n, LongCom
     }
     return;
   }
-  std::vector<LongComplex> sub(n);
+  LongComplex* sub = scratch;
   for (std::size_t r = 0; r < p; ++r) {
-    transform(in + r * stride, stride * p, m, sub.data() + r * m, roots, step * p);
+    transform(in + r * stride, stride * p, m, sub + r * m, roots, step * p, scratch + n);
   }
   for (std::size_t k = 0; k < n; ++k) {
     LongComplex sum;
@@ -106,7 +108,8 @@ std::vector<LongComplex> UnscaledReferenceDFT(std::span<const LongComplex> x, bo
   std::vector<LongComplex> out(x.size());
   if (x.empty()) return out;
   const std::vector<LongComplex> roots = rootsOfUnity(x.size(), inverse);
-  transform(x.data(), 1, x.size(), out.data(), roots, 1);
+  std::vector<LongComplex> scratch(2 * x.size());
+  transform(x.data(), 1, x.size(), out.data(), roots, 1, scratch.data());
   return out;
 }
 
