@@ -45,6 +45,9 @@ function(orvel_add_baseline_isa_check)
   endwhile()
   set(_check ${PROJECT_SOURCE_DIR}/tools/isa_check/check_baseline_isa.sh)
   add_test(NAME baseline_isa COMMAND bash ${_check} ${_allows} ${_libs})
+  # It disassembles every library, one at a time: started first, it runs
+  # beside the test programs instead of after them.
+  set_tests_properties(baseline_isa PROPERTIES COST 1000)
 
   # The check must see what it guards against: each probe is reported as soon
   # as its own flags no longer allow its instructions.
