@@ -25,12 +25,18 @@ if(ORVEL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-# Sanitizer builds exist to run the tests: -O1 keeps every check (the
-# sanitizers' own recommendation) and compiles in a fraction of -O2's time;
-# line tables are all a report needs.
+# Sanitizer builds exist to run the tests: -Og keeps every check and compiles
+# in a fraction of -O1's time (a third for the largest FFT kernels); line
+# tables are all a report needs.
 if(ORVEL_SANITIZE OR ORVEL_TSAN)
-  add_compile_options("$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  add_compile_options("$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
 endif()
+
+# Test files themselves are mostly GoogleTest macro expansions, which the
+# optimiser spends most of a build on for nothing; the code they test keeps
+# the build's level. ORVEL_TEST_OPTIMIZE (for example -O0) is the level of the
+# test files; empty keeps the build's.
+set(ORVEL_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag of the test files (empty: the build's)")
 
 # A compiler cache outside the tree: ccache's directory under the user's cache
 # directory (CCACHE_DIR, else $XDG_CACHE_HOME/ccache, else ~/.cache/ccache).
@@ -50,7 +56,11 @@ if(ORVEL_CCACHE AND ORVEL_CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # The shared precompiled header is made during the build, just before its
   # users: pch_defines and time_macros let ccache cache both, the include-file
   # times let it use a header Ninja has just written.
+  # Depend mode takes the include list from the compiler's own dependency
+  # file (Ninja asks for one anyway) instead of running the preprocessor once
+  # more on every miss.
   set(_launcher env CCACHE_DIR=${_ccache_dir} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${ORVEL_CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
@@ -98,6 +108,9 @@ function(_orvel_test_pch target)
     target_include_directories(orvel_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(orvel_test_pch PRIVATE GTest::gtest)
     target_precompile_headers(orvel_test_pch PRIVATE <gtest/gtest.h>)
+    if(ORVEL_TEST_OPTIMIZE)
+      target_compile_options(orvel_test_pch PRIVATE ${ORVEL_TEST_OPTIMIZE})
+    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM orvel_test_pch)
 endfunction()
@@ -111,15 +124,17 @@ function(orvel_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  if(ORVEL_TEST_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${ORVEL_TEST_OPTIMIZE})
+  endif()
   _orvel_test_pch(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  # Labels go on after discovery: through PROPERTIES a second label would
-  # arrive as a property name.
+  # One CTest test per executable: a process per test case costs more than
+  # most test cases (sanitizer start-up, module loading, table set-up), and
+  # GoogleTest names the failing case in the output anyway. A single case
+  # runs with the executable's --gtest_filter.
+  add_test(NAME ${name} COMMAND ${name})
   if(A_LABELS)
-    set(_labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${_labels_file}
-      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${A_LABELS}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
   if("tsan" IN_LIST A_LABELS)
     add_dependencies(tsan_tests ${name})

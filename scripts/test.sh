@@ -23,18 +23,29 @@ run_suite() {
   configure "$dir" "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  skipped "$dir"
+}
+
+# A CTest test is a whole test executable: how many cases each one skipped
+# (an instruction set this processor lacks, say) comes from GoogleTest's
+# summary in the log.
+skipped() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /^\[  SKIPPED \] [0-9]+ tests?,/ { print "  " name ": " $4 " skipped" }' \
+    "$1/Testing/Temporary/LastTest.log"
 }
 
 # Only the tests labelled tsan, and only the targets they need (tsan_tests).
 run_tsan_suite() {
   local dir=$1
-  configure "$dir" -DORVEL_TSAN=ON
+  configure "$dir" -DORVEL_TSAN=ON -DORVEL_TEST_OPTIMIZE=-O0
   cmake --build "$dir" -j "$jobs" --target tsan_tests
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 -L tsan
+  skipped "$dir"
 }
 
-run_suite build/test -DORVEL_BENCHMARKS=ON
+run_suite build/test -DORVEL_BENCHMARKS=ON -DORVEL_TEST_OPTIMIZE=-O1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build/asan -DORVEL_SANITIZE=ON
+  run_suite build/asan -DORVEL_SANITIZE=ON -DORVEL_TEST_OPTIMIZE=-O0
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tsan_suite build/tsan
 echo "all tests passed"
