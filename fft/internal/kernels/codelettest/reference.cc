@@ -1,7 +1,9 @@
 // Reference transform, error measures, inputs and bit comparisons.
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iomanip>
+#include <mutex>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -74,6 +76,65 @@ void transform(const LongComplex* in, std::size_t stride, std::size_t n, LongCom
   }
 }
 
+// Transforms already computed. The codelets of one size all check the same
+// standard inputs, and at the largest sizes the reference costs more than the
+// codelet under test. A hit needs the very same values: equal and with the
+// same signs (a one-point transform keeps a zero's sign), so NaN never hits.
+class ReferenceMemo {
+ public:
+  bool find(std::span<const LongComplex> x, bool inverse, std::vector<LongComplex>& out) {
+    std::lock_guard lock(mu_);
+    for (const Entry& e : entries_) {
+      if (e.inverse == inverse && sameValues(e.in, x)) {
+        out = e.out;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void add(std::span<const LongComplex> x, bool inverse, const std::vector<LongComplex>& out) {
+    const std::size_t bytes = 2 * x.size() * sizeof(LongComplex);
+    if (bytes > kMaxBytes) return;
+    std::lock_guard lock(mu_);
+    while (bytes_ + bytes > kMaxBytes) {
+      bytes_ -= 2 * entries_.front().in.size() * sizeof(LongComplex);
+      entries_.pop_front();
+    }
+    entries_.push_back({inverse, {x.begin(), x.end()}, out});
+    bytes_ += bytes;
+  }
+
+ private:
+  // Holds the 16 transforms (8 inputs, both directions) of the largest sizes
+  // of both precisions.
+  static constexpr std::size_t kMaxBytes = std::size_t{160} << 20;
+
+  struct Entry {
+    bool inverse;
+    std::vector<LongComplex> in, out;
+  };
+
+  static bool same(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+  static bool sameValues(const std::vector<LongComplex>& a, std::span<const LongComplex> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!same(a[i].re, b[i].re) || !same(a[i].im, b[i].im)) return false;
+    }
+    return true;
+  }
+
+  std::mutex mu_;
+  std::deque<Entry> entries_;
+  std::size_t bytes_ = 0;
+};
+
+ReferenceMemo& referenceMemo() {
+  static ReferenceMemo memo;
+  return memo;
+}
+
 void scaleInverse(std::vector<LongComplex>& x) {
   const long double n = static_cast<long double>(x.size());
   for (LongComplex& v : x) {
@@ -106,10 +167,11 @@ std::vector<LongComplex> ReferenceDFT(std::span<const LongComplex> x, bool inver
 
 std::vector<LongComplex> UnscaledReferenceDFT(std::span<const LongComplex> x, bool inverse) {
   std::vector<LongComplex> out(x.size());
-  if (x.empty()) return out;
+  if (x.empty() || referenceMemo().find(x, inverse, out)) return out;
   const std::vector<LongComplex> roots = rootsOfUnity(x.size(), inverse);
   std::vector<LongComplex> scratch(2 * x.size());
   transform(x.data(), 1, x.size(), out.data(), roots, 1, scratch.data());
+  referenceMemo().add(x, inverse, out);
   return out;
 }
 

@@ -206,6 +206,25 @@ TEST(HarnessTest, ReferenceAgreesWithTheDirectSum) {
   }
 }
 
+// Transforms already computed are remembered: only the very same values in
+// the same direction may come from there.
+TEST(HarnessTest, ReferenceOfTheSameValuesAgain) {
+  const std::vector<LongComplex> x = Widen<complex128>(MakeSignal<complex128>(Signal::Random, 64, 7));
+  const std::vector<LongComplex> forward = ReferenceDFT(x, false);
+  const std::vector<LongComplex> inverse = ReferenceDFT(x, true);
+  const std::vector<LongComplex> direct = DirectDFT(x, true);
+  const std::vector<LongComplex> again = ReferenceDFT(x, false);
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    EXPECT_NEAR(static_cast<double>(inverse[k].re), static_cast<double>(direct[k].re), 1e-15) << k;
+    EXPECT_NEAR(static_cast<double>(inverse[k].im), static_cast<double>(direct[k].im), 1e-15) << k;
+    EXPECT_TRUE(again[k].re == forward[k].re && again[k].im == forward[k].im) << k;
+  }
+  const std::vector<LongComplex> plus = ReferenceDFT(std::vector<LongComplex>{{0.0L, 0.0L}}, false);
+  const std::vector<LongComplex> minus = ReferenceDFT(std::vector<LongComplex>{{-0.0L, -0.0L}}, false);
+  EXPECT_FALSE(std::signbit(plus[0].re) || std::signbit(plus[0].im));
+  EXPECT_TRUE(std::signbit(minus[0].re) && std::signbit(minus[0].im));
+}
+
 TEST(HarnessTest, ReferenceOfStructuredSignals) {
   const std::vector<LongComplex> impulse = ReferenceDFT<complex64>(MakeSignal<complex64>(Signal::Impulse, 16), false);
   for (const LongComplex& v : impulse) EXPECT_TRUE(v.re == 1 && v.im == 0);
