@@ -273,6 +273,7 @@ base::Error componentImpl::SetState(std::span<const uint8_t> bytes) {
   if (err) return base::Errorf("set component state: %w", err);
   base::BytesReader r(bytes);
   if (base::Error e = m->Load(r)) return base::Errorf("set component state: %w", e);
+  if (afterStateLoad) afterStateLoad();
   // A loaded state wins over a program still waiting for the audio thread.
   if (programs) programs->selection.fetch_and(programsRunning, std::memory_order_acq_rel);
   return {};

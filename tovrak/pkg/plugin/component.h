@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -140,6 +141,10 @@ class componentImpl final : public Component {
   bool terminated = false;
   std::mutex mu;  // serialises setup, activation and termination
   componentWrapper* wrapper = nullptr;
+  // Tests only: runs on SetState's thread once a state's values are loaded,
+  // so that a test can put an audio block exactly there. Nothing outside the
+  // package's tests sets it; the audio path never looks at it.
+  std::function<void()> afterStateLoad;
 
   // Block processing's per-piece lists and scratch, replaced at setup (while
   // processing is off) and used by the audio thread without a lock.
