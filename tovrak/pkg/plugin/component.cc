@@ -271,11 +271,26 @@ base::Error componentImpl::SetState(std::span<const uint8_t> bytes) {
   traceHostCall("IComponent.setState", int64_t(bytes.size()));
   auto [m, err] = stateManager();
   if (err) return base::Errorf("set component state: %w", err);
+  // A loaded state wins over every program chosen before the load began: the
+  // one still waiting for the audio thread is withdrawn before any value is
+  // applied, so no block can lay it over the loaded values. A program chosen
+  // while the load runs waits in the word and is applied after it.
+  const int32_t before = programs ? programs->selection.fetch_and(programsRunning, std::memory_order_acq_rel) : 0;
   base::BytesReader r(bytes);
-  if (base::Error e = m->Load(r)) return base::Errorf("set component state: %w", e);
+  if (base::Error e = m->Load(r)) {
+    // A failed load leaves the withdrawn program pending, unless a newer one
+    // was chosen meanwhile; processing may have been switched meanwhile.
+    const int32_t withdrawn = before & ~programsRunning;
+    if (withdrawn != 0) {
+      int32_t w = before & programsRunning;
+      while ((w & ~programsRunning) == 0 &&
+             !programs->selection.compare_exchange_weak(w, (w & programsRunning) | withdrawn,
+                                                        std::memory_order_acq_rel, std::memory_order_acquire)) {
+      }
+    }
+    return base::Errorf("set component state: %w", e);
+  }
   if (afterStateLoad) afterStateLoad();
-  // A loaded state wins over a program still waiting for the audio thread.
-  if (programs) programs->selection.fetch_and(programsRunning, std::memory_order_acq_rel);
   return {};
 }
 

@@ -394,6 +394,58 @@ TEST(ComponentTest, LoadedStateDropsAPendingProgram) {
   EXPECT_TRUE(p->applied.empty());
 }
 
+// Its custom section runs a step of the test while the load is under way,
+// and then refuses.
+class refusingState : public withPrograms, public StatefulProcessor {
+ public:
+  base::Error SaveCustomState(base::Writer&) override { return {}; }
+  base::Error LoadCustomState(base::Reader&) override {
+    if (duringLoad) duringLoad();
+    return base::Error::New("refused");
+  }
+  std::function<void()> duringLoad;
+};
+
+// The load withdraws a pending program before it applies anything; when it
+// fails the program is pending again, unless a newer one was chosen while it
+// ran. Switching processing meanwhile moves only the running bit.
+TEST(ComponentTest, FailedStateLoadLeavesTheWithdrawnProgramPending) {
+  const struct {
+    const char* name;
+    int32_t before;
+    std::function<void(componentImpl&)> duringLoad;
+    int32_t after;
+  } cases[] = {
+      {"nothing else", programsRunning | 3, nullptr, programsRunning | 3},
+      {"pending while off", 3, nullptr, 3},
+      {"nothing pending", programsRunning, nullptr, programsRunning},
+      {"a newer choice", programsRunning | 3,
+       [](componentImpl& c) { EXPECT_FALSE(c.SetParamNormalized(50, 0.0)); }, programsRunning | 1},
+      {"processing switched off", programsRunning | 3, [](componentImpl& c) { EXPECT_FALSE(c.SetProcessing(false)); },
+       3},
+      {"processing switched on", 3, [](componentImpl& c) { EXPECT_FALSE(c.SetProcessing(true)); },
+       programsRunning | 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto p = std::make_shared<refusingState>();
+    auto c = withProgramsComponent(p);
+    auto [bytes, err] = c->GetState();
+    ASSERT_FALSE(err);
+    c->processing.store((k.before & programsRunning) != 0);
+    c->programs->selection.store(k.before);
+    int32_t seen = -1;
+    p->duringLoad = [&] {
+      seen = c->programs->selection.load();
+      if (k.duringLoad) k.duringLoad(*c);
+    };
+    EXPECT_EQ(c->SetState(bytes).Message(), "set component state: load custom state: refused");
+    EXPECT_EQ(seen, k.before & programsRunning) << "withdrawn while loading";
+    EXPECT_EQ(c->programs->selection.load(), k.after);
+    EXPECT_TRUE(p->applied.empty());
+  }
+}
+
 class noRegistry : public BaseProcessor {
  public:
   param::Registry* GetParameters() override { return nullptr; }
