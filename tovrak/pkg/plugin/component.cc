@@ -272,10 +272,11 @@ base::Error componentImpl::SetState(std::span<const uint8_t> bytes) {
   auto [m, err] = stateManager();
   if (err) return base::Errorf("set component state: %w", err);
   // A loaded state wins over every program chosen before the load began: the
-  // one still waiting for the audio thread is withdrawn before any value is
-  // applied, so no block can lay it over the loaded values. A program chosen
-  // while the load runs waits in the word and is applied after it.
-  const int32_t before = programs ? programs->selection.fetch_and(programsRunning, std::memory_order_acq_rel) : 0;
+  // one still waiting for the audio thread is withdrawn, and one a block has
+  // just taken is waited for, before any value is applied, so no block lays
+  // it over the loaded values. A program chosen while the load runs waits in
+  // the word and is applied after it.
+  const int32_t before = programs ? programs->withdrawPending() : 0;
   base::BytesReader r(bytes);
   if (base::Error e = m->Load(r)) {
     // A failed load leaves the withdrawn program pending, unless a newer one

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <thread>
 
 #include "base/format.h"
 #include "tovrak/pkg/vst3/errors.h"
@@ -94,7 +95,19 @@ void factoryPrograms::applyPending(std::span<const process::ParameterChange> cha
   // A block that selects other programs leaves the pending one for the first
   // later block that selects none.
   if (selectsOther) return;
-  if (selection.compare_exchange_strong(w, w & programsRunning, std::memory_order_acq_rel)) applyIndex(p);
+  // Announced before the word is changed: a withdrawal that comes after the
+  // exchange sees the announcement and waits (see withdrawPending).
+  applying.fetch_add(1, std::memory_order_seq_cst);
+  if (selection.compare_exchange_strong(w, w & programsRunning, std::memory_order_seq_cst)) applyIndex(p);
+  applying.fetch_sub(1, std::memory_order_release);
+}
+
+int32_t factoryPrograms::withdrawPending() {
+  const int32_t before = selection.fetch_and(programsRunning, std::memory_order_seq_cst);
+  // Only a block that took a program before this exchange can be applying it
+  // now; the wait is as long as one program change.
+  while (applying.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  return before;
 }
 
 }  // namespace tovrak::plugin

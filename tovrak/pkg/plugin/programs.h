@@ -25,6 +25,9 @@ struct factoryPrograms {
   param::ParameterPtr parameter;
   std::function<void(int32_t index)> apply;
   std::atomic<int32_t> selection{0};
+  // Raised by the audio thread from just before it takes a pending program
+  // out of the word until that program is applied.
+  std::atomic<int32_t> applying{0};
 
   // The program a normalised value names; false for NaN and infinities.
   std::pair<int32_t, bool> index(double value) const;
@@ -37,6 +40,10 @@ struct factoryPrograms {
   // [audio thread] Before a block's first piece: applies a pending program
   // unless the block's own changes (in the order gathered) select one.
   void applyPending(std::span<const process::ParameterChange> changes);
+  // [UI thread] Takes a pending program out of the word and, when the audio
+  // thread has already taken one, waits until it is applied, so that nothing
+  // chosen before the call is applied after it. Returns the word as it was.
+  int32_t withdrawPending();
 };
 
 // Reads the provider's list, checks it, and registers the "Program" parameter

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "base/format.h"
 #include "tovrak/pkg/framework/plugin/base_processor.h"
@@ -444,6 +446,51 @@ TEST(ComponentTest, FailedStateLoadLeavesTheWithdrawnProgramPending) {
     EXPECT_EQ(c->programs->selection.load(), k.after);
     EXPECT_TRUE(p->applied.empty());
   }
+}
+
+// The audio thread stays inside ApplyFactoryProgram until the test releases
+// it, and then sets A as a program would.
+class heldProgram : public withPrograms {
+ public:
+  void ApplyFactoryProgram(int32_t) override {
+    entered.store(true);
+    while (!released.load()) std::this_thread::yield();
+    params->Find(1)->SetNormalized(0.9);
+  }
+  std::atomic<bool> entered{false}, released{false};
+};
+
+// A block that has taken the pending program out of the word before the load
+// withdraws it is still applying it: the load waits for it, so the loaded
+// values come last.
+TEST(ComponentTest, StateLoadWaitsForAProgramABlockHasTaken) {
+  auto p = std::make_shared<heldProgram>();
+  auto c = withProgramsComponent(p);
+  ASSERT_FALSE(c->SetParamNormalized(1, 0.25));
+  auto [bytes, err] = c->GetState();
+  ASSERT_FALSE(err);
+  ASSERT_FALSE(c->SetProcessing(true));
+  ASSERT_FALSE(c->SetParamNormalized(50, 1.0));  // program 2 waits for a block
+  std::thread audio([&] {
+    abi::ProcessData data{};
+    data.symbolicSampleSize = abi::kSample32;
+    EXPECT_FALSE(c->Process(&data));
+  });
+  while (!p->entered.load()) std::this_thread::yield();
+  std::atomic<bool> loaded{false};
+  std::thread ui([&] {
+    EXPECT_FALSE(c->SetState(bytes));
+    loaded.store(true);
+  });
+  // Time enough for a load that does not wait to finish.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(loaded.load()) << "the load finished while the block was applying the program";
+  p->released.store(true);
+  audio.join();
+  ui.join();
+  EXPECT_EQ(c->GetParamNormalized(1), 0.25);
+  EXPECT_EQ(c->GetParamNormalized(50), 0.0);
+  EXPECT_EQ(c->programs->selection.load(), programsRunning);
 }
 
 class noRegistry : public BaseProcessor {
