@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
-#include <cstring>
 #include <thread>
 
 #include "tests/e2e/blocks.h"
@@ -14,23 +12,6 @@
 
 namespace tests::e2e {
 namespace {
-
-// The state format's parameter section: id (u32) and value (f64) pairs
-// after a 6-byte magic, a u32 version and a u32 count.
-double savedValue(const std::vector<uint8_t>& state, uint32_t id) {
-  size_t at = 6 + 4;
-  uint32_t count = 0;
-  std::memcpy(&count, state.data() + at, 4);
-  at += 4;
-  for (uint32_t i = 0; i < count && at + 12 <= state.size(); ++i, at += 12) {
-    uint32_t pid = 0;
-    double v = 0;
-    std::memcpy(&pid, state.data() + at, 4);
-    std::memcpy(&v, state.data() + at + 4, 8);
-    if (pid == id) return v;
-  }
-  return NAN;
-}
 
 class ConcurrencyTest : public ModuleFixture {
  protected:
@@ -83,7 +64,7 @@ TEST_F(ConcurrencyTest, AudioAndUIThreadsShareOneInstance) {
     if (i % 50 == 0) {
       FakeStream s;
       ASSERT_EQ(in.saveState(s), abi::kResultOk);
-      double saved = savedValue(s.data, module::BlocksLevel);
+      double saved = SavedParameter(s.data, module::BlocksLevel);
       EXPECT_EQ(saved, level);
       s.pos = 0;
       ASSERT_EQ(probe.c()->setState(probe.comp.get(), s.face()), abi::kResultOk);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/md5.h"
@@ -59,6 +61,20 @@ abi::tresult Instance::loadComponent(std::vector<uint8_t> bytes) const {
   abi::tresult r = c()->setState(comp.get(), s.face());
   EXPECT_EQ(s.refs, 1);
   return r;
+}
+
+double SavedParameter(const std::vector<uint8_t>& state, uint32_t id) {
+  if (state.size() < 14) return NAN;
+  uint32_t count = 0;
+  std::memcpy(&count, state.data() + 10, 4);
+  for (size_t i = 0, at = 14; i < count && at + 12 <= state.size(); ++i, at += 12) {
+    uint32_t pid = 0;
+    double v = 0;
+    std::memcpy(&pid, state.data() + at, 4);
+    std::memcpy(&v, state.data() + at + 4, 8);
+    if (pid == id) return v;
+  }
+  return NAN;
 }
 
 void ExpectParameterInfo(const abi::ParameterInfo& got, const ParameterWant& want, double tolerance) {

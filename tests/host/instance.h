@@ -53,6 +53,11 @@ struct Instance {
   abi::tresult loadComponent(std::vector<uint8_t> bytes) const;
 };
 
+// The value of parameter id in a saved component state (its records: id
+// u32 and value f64 pairs after the 6-byte magic, a u32 version and a u32
+// count); NaN when the state holds no such record.
+double SavedParameter(const std::vector<uint8_t>& state, uint32_t id);
+
 // What a host expects of one parameter's info record.
 struct ParameterWant {
   uint32_t id;
