@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <thread>
@@ -123,18 +124,53 @@ TEST(Bank, StreamErrorsPassThrough) {
   EXPECT_EQ(f.bank.Save(sw).Message(), "short write");
 }
 
+// Values of the concurrency test: a program's pair is (t, t + kPairStep) for
+// a tag t that is a whole number of 1024ths, so a pair mixed from two
+// writes shows.
+constexpr double kPairStep = 1.0 / 4096;
+
+double pairTag(int64_t n) { return double(n % 1000 + 1) / 1024; }
+
+// One thread edits the live values and selects programs without pause, as the
+// audio thread does; this one saves and loads. Every saved slot holds one
+// pair that some edit or load wrote, never half of one and half of another.
 TEST(Bank, ConcurrentSelectSaveAndLoadStayConsistent) {
   Fixture f;
+  auto record = [](int64_t first) {
+    std::vector<double> v;
+    for (int64_t p = 0; p < 3; ++p) v.insert(v.end(), {pairTag(first + p), pairTag(first + p) + kPairStep});
+    return Record(v);
+  };
+  Bytes start = record(0);
+  base::BytesReader sr(start);
+  ASSERT_FALSE(f.bank.Load(sr));
+
   std::atomic<bool> stop{false};
+  std::atomic<int64_t> selects{0};
   std::thread audio([&] {
-    int i = 0;
-    while (!stop.load()) f.bank.Select(i++ % 3);
+    for (int64_t n = 0; !stop.load(); ++n) {
+      f.a->SetNormalized(pairTag(n));
+      f.b->SetNormalized(pairTag(n) + kPairStep);
+      f.bank.Select(int32_t(n % 3));
+      selects.store(n + 1);
+    }
   });
-  Bytes rec = Record({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
-  for (int i = 0; i < 2000; ++i) {
-    Bytes saved = SaveBytes(f.bank);
+  while (selects.load() == 0) std::this_thread::yield();
+  int mixed = 0;
+  for (int i = 0; (i < 2000 || selects.load() < 20000) && mixed < 5; ++i) {
+    const Bytes saved = SaveBytes(f.bank);
     ASSERT_EQ(saved.size(), 52u);
+    for (size_t p = 0; p < 3; ++p) {
+      const double a = std::bit_cast<double>(base::GetU64LE(saved.data() + 4 + 16 * p));
+      const double b = std::bit_cast<double>(base::GetU64LE(saved.data() + 12 + 16 * p));
+      const double k = a * 1024;
+      if (b != a + kPairStep || k != std::trunc(k) || k < 1 || k > 1000) {
+        ++mixed;
+        ADD_FAILURE() << "save " << i << ", program " << p << ": " << a << ", " << b << " were never one pair";
+      }
+    }
     if (i % 10 == 0) {
+      Bytes rec = record(i);
       base::BytesReader r(rec);
       ASSERT_FALSE(f.bank.Load(r));
     }
