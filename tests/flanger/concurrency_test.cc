@@ -138,7 +138,8 @@ TEST_F(FlangerConcurrencyTest, ALoadedStateWinsOverTheProgramChosenJustBefore) {
 }
 
 // The same with automation of every parameter inside the blocks and states
-// saved meanwhile: nothing races, no call fails, every state saved loads.
+// saved meanwhile, until both threads have done their share: nothing races,
+// no call fails, every state saved loads.
 TEST_F(FlangerConcurrencyTest, LoadsSavesAndAutomationTogether) {
   const std::vector<std::vector<uint8_t>> states = savedStates();
   Instance in = create("org.orvel.flanger");
@@ -146,7 +147,7 @@ TEST_F(FlangerConcurrencyTest, LoadsSavesAndAutomationTogether) {
   Instance probe = create("org.orvel.flanger");
   ASSERT_EQ(probe.initialize(), abi::kResultOk);
   AudioThread audio(in, true);
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < kRounds || audio.finished() < kRounds; ++i) {
     ASSERT_EQ(in.set(kProgram, programValue((i * 3 + 1) % 4)), abi::kResultOk);
     ASSERT_EQ(in.loadComponent(states[size_t(i % 4)]), abi::kResultOk);
     if (i % 4 == 1) {
