@@ -255,10 +255,11 @@ TEST_F(FlangerHostTest, EveryInstanceOffersItsFacesBusesAndParameters) {
 
     // The host's Mix 0.3 is stored on the 32-bit grid and reads 30.
     EXPECT_EQ(in.set(kMix, 0.3), abi::kResultOk);
-    EXPECT_EQ(in.get(kMix), double(float(100 * double(0.3f))) / 100);
+    EXPECT_EQ(in.get(kMix), 0.30000001907348633);
     EXPECT_EQ(in.text(kMix, in.get(kMix)), "30");
     EXPECT_EQ(in.set(kSpeed, 0.61), abi::kResultOk);
-    EXPECT_EQ(in.plain(kSpeed), Model::Quantize(kSpeed, 0.61));
+    EXPECT_EQ(in.plain(kSpeed), 0.275412261f);  // 0.001 + 9.999 x 0.0001 x (10000^0.61 - 1)
+    EXPECT_EQ(Model::Quantize(kSpeed, 0.61), 0.275412261f);
   }
 }
 

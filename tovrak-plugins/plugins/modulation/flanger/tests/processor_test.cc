@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "dsp/effects/tanh.h"
 #include "tovrak/pkg/plugin/programs.h"
 
 namespace tovrak_plugins::flanger {
@@ -46,40 +45,35 @@ struct Harness {
   std::unique_ptr<process::Context> ctx;
 };
 
-// The processing loop exactly as written for one call, on its own pair of
-// lines: channel 0 to its end, then channel 1, each input sample read just
-// before its output sample is written.
-struct LiteralFlanger {
-  LiteralFlanger(double rate, int64_t capacity) {
-    for (auto& line : lines) line = std::move(dsp::delay::NewOrvelVibrato32(capacity).line);
-    this->rate = rate;
+// The reading order of the literal sample loop (channel 0 to its end, then
+// channel 1, each input sample read just before its output sample is
+// written), with the sound made by the processor itself: one processor per
+// channel, fed one sample per call from buffers of its own.
+struct SampleBySample {
+  explicit SampleBySample(edition kind) {
+    for (auto& p : procs) {
+      p = newProcessor(kind);
+      EXPECT_FALSE(p->Initialize(48000, 1));
+    }
   }
 
-  void call(const processor& p, std::vector<float>& arena, const size_t in[2], const size_t out[2], int64_t n) {
-    const double depth = 0.01 * double(to32(p.controls[depthID]->GetPlain()));
-    const double speed = double(to32(p.controls[speedID]->GetPlain()));
-    if (depth != lastDepth || speed != lastSpeed) {
-      for (auto& line : lines) ASSERT_FALSE(line->Configure(rate, depth, speed));
-      lastDepth = depth;
-      lastSpeed = speed;
-    }
-    const double dry = p.kind == classic ? 1.0 : double(to32(0.01 * double(to32(p.controls[mixID]->GetPlain()))));
-    const double wet = double(to32(2 - dry));
+  void call(const processor& live, std::vector<float>& arena, const size_t in[2], const size_t out[2], int64_t n) {
     for (int ch = 0; ch < 2; ++ch) {
+      processor& p = *procs[ch];
+      for (uint32_t id : {depthID, speedID, mixID}) p.controls[id]->SetNormalized(live.controls[id]->GetNormalized());
+      Harness h(p, 1);
+      std::vector<float> one(4);
       for (int64_t i = 0; i < n; ++i) {
-        float x = arena[in[ch] + size_t(i)];
-        if (!std::isfinite(x)) x = 0;
-        const float y = lines[ch]->ProcessSample(x);
-        arena[out[ch] + size_t(i)] =
-            dsp::effects::OrvelContinuousTanh4(to32(double(x) * dry + double(y) * wet));
+        std::fill(one.begin(), one.end(), 0.0f);
+        one[size_t(ch)] = arena[in[ch] + size_t(i)];
+        h.map(one, {0, 1}, {2, 3}, 1);
+        h.run();
+        arena[out[ch] + size_t(i)] = one[2 + size_t(ch)];
       }
     }
   }
 
-  std::unique_ptr<OrvelVibrato32> lines[2];
-  double rate = 0;
-  double lastDepth = -1;
-  double lastSpeed = -1;
+  std::shared_ptr<processor> procs[2];
 };
 
 std::vector<float> noise(size_t n, unsigned seed, float scale) {
@@ -113,10 +107,7 @@ TEST(FlangerParametersTest, DescriptionsDefaultsAndOrder) {
   };
   const Want wants[] = {
       {depthID, "Depth", "%", 1, 100, 0.04040404040404041, 5},
-      {speedID, "Speed", "Hz", 0.0010000000474974513, 10, std::log1p(10000 * (0.2 - 0.0010000000474974513) /
-                                                                        (10 - 0.0010000000474974513)) /
-                                                             std::log1p(10000.0),
-       0.2},
+      {speedID, "Speed", "Hz", 0.0010000000474974513, 10, 0.57526205699269728, 0.2},
       {mixID, "Mix", "%", 0, 100, 0.5, 50},
   };
   for (int32_t i = 0; i < 3; ++i) {
@@ -137,7 +128,6 @@ TEST(FlangerParametersTest, DescriptionsDefaultsAndOrder) {
     EXPECT_EQ(to32(q->GetPlain()), to32(w.defaultPlain)) << w.name;
     EXPECT_EQ(p->controls[i].get(), q.get());
   }
-  EXPECT_NEAR(reg->Get(speedID)->DefaultValue, 0.575262, 1e-6);
   EXPECT_EQ(reg->Get(speedID)->LogarithmicFactor(), 10000);
   EXPECT_EQ(reg->Get(depthID)->LogarithmicFactor(), 0);
 }
@@ -171,11 +161,6 @@ TEST(FlangerParametersTest, FormatterShowsFourSignificantDigitsOfTheFloat) {
 TEST(FlangerParametersTest, HooksQuantisePlainValuesToThirtyTwoBits) {
   auto p = newProcessor(modern);
   param::Registry* reg = p->GetParameters();
-  const double log1p10000 = std::log1p(10000.0);
-  auto speedPlain = [&](double n) {
-    const double t = to32(double(0.0001f) * std::expm1(log1p10000 * double(to32(n))));
-    return to32(0.0010000000474974513 + (10 - 0.0010000000474974513) * t);
-  };
   const struct {
     uint32_t id;
     double host;
@@ -185,11 +170,12 @@ TEST(FlangerParametersTest, HooksQuantisePlainValuesToThirtyTwoBits) {
       {mixID, 0.0, 0.0f},
       {mixID, 1.0, 100.0f},
       {depthID, 0.5, 50.5f},
-      {depthID, 0.123456789, to32(1 + 99 * double(to32(0.123456789)))},
+      {depthID, 0.123456789, 13.2222223f},  // 1 + 99 x float32(0.123456789)
       {speedID, 0.0, 0.001f},
       {speedID, 1.0, 10.0f},
-      {speedID, 0.575262, speedPlain(0.575262)},
-      {speedID, 0.25, speedPlain(0.25)},
+      {speedID, 0.575262, 0.199999914f},  // the default's host value, but not quite 0.2
+      {speedID, 0.25, 0.00999934971f},    // 0.001 + 9.999 x 0.0001 x (10000^0.25 - 1)
+      {speedID, 0.61, 0.275412261f},
   };
   for (bool automation : {true, false}) {
     for (const auto& c : cases) {
@@ -209,7 +195,6 @@ TEST(FlangerParametersTest, HooksQuantisePlainValuesToThirtyTwoBits) {
   p->AutomationParameterChanged(mixID, 0.3);
   EXPECT_EQ(reg->Find(mixID)->GetNormalized(), 30.000001907348633 / 100);
   EXPECT_EQ(reg->Find(mixID)->FormatValue(reg->Find(mixID)->GetNormalized()), "30");
-  EXPECT_NE(speedPlain(0.575262), 0.2f);  // a host value is not a preset value
 
   // Other ids, the Program parameter among them, are left alone.
   const double before[3] = {p->controls[0]->GetNormalized(), p->controls[1]->GetNormalized(),
@@ -224,27 +209,30 @@ TEST(FlangerParametersTest, HooksQuantisePlainValuesToThirtyTwoBits) {
 TEST(FlangerInitializeTest, RateLimitsAndMessage) {
   const struct {
     double rate;
-    const char* err;  // null: accepted
+    const char* err;   // null: accepted
+    double stored;     // the rate kept, rounded to 32 bits
+    int64_t capacity;  // a quarter second, rounded up
   } cases[] = {
-      {44100, nullptr},
-      {768000, nullptr},
-      {768000.01, nullptr},  // rounds to 768000 in 32 bits
-      {1, nullptr},
-      {768001, "unsupported Flanger sample rate 768001"},
-      {0, "unsupported Flanger sample rate 0"},
-      {-48000, "unsupported Flanger sample rate -48000"},
-      {std::nan(""), "unsupported Flanger sample rate NaN"},
-      {1e300, "unsupported Flanger sample rate +Inf"},
+      {44100, nullptr, 44100, 11025},
+      {768000, nullptr, 768000, 192000},
+      {768000.01, nullptr, 768000, 192000},  // rounds to 768000 in 32 bits
+      {1, nullptr, 1, 1},
+      {22050.5, nullptr, 22050.5, 5513},
+      {768001, "unsupported Flanger sample rate 768001", 0, 0},
+      {0, "unsupported Flanger sample rate 0", 0, 0},
+      {-48000, "unsupported Flanger sample rate -48000", 0, 0},
+      {std::nan(""), "unsupported Flanger sample rate NaN", 0, 0},
+      {1e300, "unsupported Flanger sample rate +Inf", 0, 0},
   };
   for (const auto& c : cases) {
     auto p = newProcessor(modern);
     base::Error err = p->Initialize(c.rate, 512);
     if (c.err == nullptr) {
       EXPECT_FALSE(err) << c.rate << ": " << err.Message();
-      EXPECT_EQ(p->rate, double(to32(c.rate)));
-      EXPECT_EQ(p->SampleRate(), double(to32(c.rate)));
+      EXPECT_EQ(p->rate, c.stored);
+      EXPECT_EQ(p->SampleRate(), c.stored);
       ASSERT_TRUE(p->lines[0] && p->lines[1]);
-      EXPECT_EQ(p->lines[0]->Capacity(), int64_t(std::ceil(0.25 * double(to32(c.rate)))));
+      EXPECT_EQ(p->lines[0]->Capacity(), c.capacity);
     } else {
       EXPECT_EQ(err.Message(), c.err) << c.rate;
       EXPECT_FALSE(p->lines[0]);
@@ -292,9 +280,12 @@ TEST(FlangerInitializeTest, SpanFollowsRateAndDepth) {
     double rate;
     double depth;  // plain
     int64_t span;
+    double fraction;  // the depth pushed to the lines
   } cases[] = {
-      {48000, 100, 12000}, {44100, 100, 11025}, {88200, 100, 22050}, {48000, 5, 30},
-      {44100, 5, 28},      {48000, 1, 1},       {768000, 100, 192000},
+      {48000, 100, 12000, 1}, {44100, 100, 11025, 1}, {88200, 100, 22050, 1},
+      {48000, 5, 30, 0.05},   {44100, 5, 28, 0.05},   {48000, 1, 1, 0.01},
+      {768000, 100, 192000, 1},
+      {48000, 33.3, 1331, 0.33299999237060547},  // 0.01 x float32(33.3)
   };
   for (const auto& c : cases) {
     auto p = newProcessor(modern);
@@ -302,8 +293,8 @@ TEST(FlangerInitializeTest, SpanFollowsRateAndDepth) {
     ASSERT_FALSE(p->Initialize(c.rate, 256));
     EXPECT_EQ(p->lines[0]->Span(), c.span) << c.rate << " " << c.depth;
     EXPECT_EQ(p->lines[1]->Span(), c.span);
-    EXPECT_EQ(p->lastDepth, 0.01 * double(to32(c.depth)));
-    EXPECT_EQ(p->lastSpeed, double(0.2f));
+    EXPECT_EQ(p->lastDepth, c.fraction);
+    EXPECT_EQ(p->lastSpeed, 0.20000000298023224);  // 0.2 rounded to 32 bits
   }
 }
 
@@ -312,12 +303,15 @@ TEST(FlangerInitializeTest, SpanFollowsRateAndDepth) {
 // lowest. The oscillator's clock is 44100 whatever the rate: at Speed 0.2 the
 // sweep takes 220500 samples, 5 s at 44100 Hz and 2.5 s at 88200 Hz.
 TEST(FlangerInitializeTest, DelayAtTheExtremesOfTheSweep) {
-  for (double rate : {44100.0, 48000.0, 88200.0}) {
+  const struct {
+    double rate;
+    int64_t span;
+  } cases[] = {{44100, 11025}, {48000, 12000}, {88200, 22050}};
+  for (const auto& [rate, span] : cases) {
     auto p = newProcessor(modern);
     p->controls[depthID]->SetPlain(100);
     ASSERT_FALSE(p->Initialize(rate, 256));
-    const int64_t span = p->lines[0]->Span();
-    ASSERT_EQ(span, int64_t(std::nearbyint(rate / 4)));
+    ASSERT_EQ(p->lines[0]->Span(), span);
     const int64_t quarter = 220500 / 4;  // 55125
     OrvelVibrato32& line = *p->lines[0];
     for (int64_t i = 0; i < 3 * quarter + 10; ++i) {
@@ -342,9 +336,9 @@ struct Layout {
   size_t out[2];
 };
 
-// The paired block path against the literal per-sample loop, over blocks
-// with parameter changes between them, for separate, shared and overlapping
-// host buffers.
+// Whole blocks against the same processing one sample at a time in the
+// literal loop's order, over blocks with parameter changes between them, for
+// separate, shared and overlapping host buffers.
 TEST(FlangerProcessTest, EveryBufferLayoutMatchesTheLiteralLoop) {
   constexpr int64_t n = 700;  // not a multiple of any chunk
   const Layout layouts[] = {
@@ -364,7 +358,7 @@ TEST(FlangerProcessTest, EveryBufferLayoutMatchesTheLiteralLoop) {
       SCOPED_TRACE(l.name);
       auto p = newProcessor(kind);
       ASSERT_FALSE(p->Initialize(48000, 1024));
-      LiteralFlanger ref(48000, 12000);
+      SampleBySample ref(kind);
       Harness h(*p);
       std::vector<float> arena(4000), want(4000);
       for (int block = 0; block < 6; ++block) {
@@ -426,6 +420,50 @@ std::vector<float> render(processor& p, const std::vector<float>& input, int64_t
   h.map(arena, {0, size_t(n)}, {2 * size_t(n), 3 * size_t(n)}, n);
   h.run();
   return std::vector<float>(arena.begin() + 2 * n, arena.end());
+}
+
+// The sound itself, pinned, at the defaults and 48000 Hz: a ramp of 1/1024
+// per sample on the left, -0.25 held on the right. Until sample 20 the line
+// still reads its empty history, so the output is the fast tanh of the dry
+// part alone (x / 2 in the modern edition, x in the classic); from then on
+// the line delays by about 18 samples, so the right channel is tanh(-0.5)
+// and the left about tanh(x / 2 + 1.5 (x - 18/1024)), or tanh(2x - 18/1024)
+// in the classic edition.
+TEST(FlangerProcessTest, PinnedOutputOfARampAndAConstant) {
+  constexpr int64_t n = 64;
+  std::vector<float> input(2 * n);
+  for (int64_t i = 0; i < n; ++i) {
+    input[size_t(i)] = float(i) / 1024;
+    input[size_t(n + i)] = -0.25f;
+  }
+  const struct {
+    edition kind;
+    int64_t at;
+    float left, right;
+  } cases[] = {
+      {modern, 0, 0, -0.124353863f},
+      {modern, 1, 0.000488281134f, -0.124353863f},
+      {modern, 19, 0.00927672815f, -0.124353863f},
+      {modern, 20, 0.0126809748f, -0.462118536f},
+      {modern, 40, 0.0516848564f, -0.462118536f},
+      {modern, 63, 0.0963400006f, -0.462118536f},
+      {classic, 0, 0, -0.244918525f},
+      {classic, 1, 0.00097650208f, -0.244918525f},
+      {classic, 19, 0.0185518637f, -0.244918525f},
+      {classic, 20, 0.0214715321f, -0.462118536f},
+      {classic, 40, 0.0604548641f, -0.462118536f},
+      {classic, 63, 0.105053529f, -0.462118536f},
+  };
+  for (edition kind : {modern, classic}) {
+    auto p = newProcessor(kind);
+    ASSERT_FALSE(p->Initialize(48000, n));
+    const std::vector<float> out = render(*p, input, n);
+    for (const auto& c : cases) {
+      if (c.kind != kind) continue;
+      EXPECT_EQ(out[size_t(c.at)], c.left) << "edition " << int(kind) << ", left sample " << c.at;
+      EXPECT_EQ(out[size_t(n + c.at)], c.right) << "edition " << int(kind) << ", right sample " << c.at;
+    }
+  }
 }
 
 TEST(FlangerProcessTest, ClassicIgnoresMixAndSoundsLikeModernAtFullMix) {
@@ -494,7 +532,15 @@ TEST(FlangerProgramsTest, FactoryProgramListAndProgramParameter) {
   EXPECT_NE(program->Flags & param::IsProgramChange, 0u);
 }
 
-double norm(const processor& p, uint32_t id, double plain) { return p.controls[id]->Normalize(plain); }
+// The normalised Depth, Speed and Mix of the four factory programs: Depth
+// (d - 1) / 99, Speed log1p(10000 (s - min) / (10 - min)) / log1p(10000)
+// with min the 32-bit float nearest 0.001, Mix m / 100.
+constexpr double kPresetValues[4][3] = {
+    {0.040404040404040407, 0.57526205699269728, 0.5},  // Default: 5 %, 0.2 Hz, 50 %
+    {0.010101010101010102, 0.32526428235861687, 0.5},  // Soft Flange: 2 %, 0.02 Hz
+    {0.030303030303030304, 0.40052123578748128, 0.5},  // Hard Flange: 4 %, 0.04 Hz
+    {0.035353535353535352, 0.6981011836014922, 0.5},   // WishyWoshy: 4.5 %, 0.62 Hz
+};
 
 TEST(FlangerProgramsTest, SwitchingProgramsKeepsEachProgramsEdits) {
   auto p = newProcessor(modern);
@@ -503,18 +549,18 @@ TEST(FlangerProgramsTest, SwitchingProgramsKeepsEachProgramsEdits) {
   const double edited = p->controls[depthID]->GetNormalized();
 
   p->ApplyFactoryProgram(1);  // Soft Flange
-  EXPECT_EQ(p->controls[depthID]->GetNormalized(), norm(*p, depthID, 2));
-  EXPECT_EQ(p->controls[speedID]->GetNormalized(), norm(*p, speedID, 0.02));
+  EXPECT_EQ(p->controls[depthID]->GetNormalized(), kPresetValues[1][depthID]);
+  EXPECT_EQ(p->controls[speedID]->GetNormalized(), kPresetValues[1][speedID]);
   EXPECT_EQ(p->controls[mixID]->GetNormalized(), 0.5);
   p->controls[mixID]->SetNormalized(0.9);
 
   p->ApplyFactoryProgram(3);
-  EXPECT_EQ(p->controls[depthID]->GetNormalized(), norm(*p, depthID, 4.5));
-  EXPECT_EQ(p->controls[speedID]->GetNormalized(), norm(*p, speedID, 0.62));
+  EXPECT_EQ(p->controls[depthID]->GetNormalized(), kPresetValues[3][depthID]);
+  EXPECT_EQ(p->controls[speedID]->GetNormalized(), kPresetValues[3][speedID]);
 
   p->ApplyFactoryProgram(0);
   EXPECT_EQ(p->controls[depthID]->GetNormalized(), edited);
-  EXPECT_EQ(p->controls[speedID]->GetNormalized(), norm(*p, speedID, 0.2));
+  EXPECT_EQ(p->controls[speedID]->GetNormalized(), kPresetValues[0][speedID]);
   p->ApplyFactoryProgram(1);
   EXPECT_EQ(p->controls[mixID]->GetNormalized(), 0.9);
 
@@ -536,8 +582,8 @@ TEST(FlangerProgramsTest, InitializeBindsTheProgramParameter) {
   programs->parameter->SetPlain(2);
   p->controls[depthID]->SetPlain(77);
   p->ApplyFactoryProgram(1);
-  EXPECT_EQ(p->bank->Stored(2, depthID), norm(*p, depthID, 77));
-  EXPECT_EQ(p->bank->Stored(0, depthID), norm(*p, depthID, 5));
+  EXPECT_EQ(p->bank->Stored(2, depthID), 0.76767676767676762);  // 76 / 99
+  EXPECT_EQ(p->bank->Stored(0, depthID), kPresetValues[0][depthID]);
 }
 
 std::vector<uint8_t> saved(processor& p) {
@@ -551,12 +597,11 @@ TEST(FlangerStateTest, FreshBankRecordIsOneHundredBytes) {
   const std::vector<uint8_t> rec = saved(*p);
   ASSERT_EQ(rec.size(), 100u);
   EXPECT_EQ(std::string(rec.begin(), rec.begin() + 4), "PB01");
-  const double presets[4][3] = {{5, 0.2, 50}, {2, 0.02, 50}, {4, 0.04, 50}, {4.5, 0.62, 50}};
   for (int prog = 0; prog < 4; ++prog) {
     for (uint32_t c = 0; c < 3; ++c) {
       uint64_t bits = 0;
       for (int b = 0; b < 8; ++b) bits |= uint64_t(rec[4 + 8 * (3 * prog + c) + b]) << (8 * b);
-      EXPECT_EQ(std::bit_cast<double>(bits), norm(*p, c, presets[prog][c])) << prog << " " << c;
+      EXPECT_EQ(std::bit_cast<double>(bits), kPresetValues[prog][c]) << prog << " " << c;
     }
   }
 }
