@@ -279,16 +279,7 @@ base::Error componentImpl::SetState(std::span<const uint8_t> bytes) {
   const int32_t before = programs ? programs->withdrawPending() : 0;
   base::BytesReader r(bytes);
   if (base::Error e = m->Load(r)) {
-    // A failed load leaves the withdrawn program pending, unless a newer one
-    // was chosen meanwhile; processing may have been switched meanwhile.
-    const int32_t withdrawn = before & ~programsRunning;
-    if (withdrawn != 0) {
-      int32_t w = before & programsRunning;
-      while ((w & ~programsRunning) == 0 &&
-             !programs->selection.compare_exchange_weak(w, (w & programsRunning) | withdrawn,
-                                                        std::memory_order_acq_rel, std::memory_order_acquire)) {
-      }
-    }
+    if (programs) programs->restorePending(before);
     return base::Errorf("set component state: %w", e);
   }
   if (afterStateLoad) afterStateLoad();

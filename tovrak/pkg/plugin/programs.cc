@@ -110,4 +110,14 @@ int32_t factoryPrograms::withdrawPending() {
   return before;
 }
 
+void factoryPrograms::restorePending(int32_t before) {
+  const int32_t withdrawn = before & ~programsRunning;
+  if (withdrawn == 0) return;
+  int32_t w = before & programsRunning;
+  while ((w & ~programsRunning) == 0 &&
+         !selection.compare_exchange_weak(w, (w & programsRunning) | withdrawn, std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+  }
+}
+
 }  // namespace tovrak::plugin

@@ -44,6 +44,10 @@ struct factoryPrograms {
   // thread has already taken one, waits until it is applied, so that nothing
   // chosen before the call is applied after it. Returns the word as it was.
   int32_t withdrawPending();
+  // [UI thread] After a failed state load: puts the program that
+  // withdrawPending took (from the word it returned) back, unless a newer one
+  // has been chosen since. Processing may have been switched meanwhile.
+  void restorePending(int32_t before);
 };
 
 // Reads the provider's list, checks it, and registers the "Program" parameter
