@@ -48,6 +48,26 @@ bool Module::Entry() { return entry_(handle_); }
 bool Module::Exit() { return exit_(); }
 abi::IPluginFactory* Module::GetFactory() { return getFactory_(); }
 
+OpenedBundle OpenBundle(const std::string& bundle) {
+  OpenedBundle b;
+  std::string error;
+  b.module = Module::Open(BundleLibrary(bundle), &error);
+  if (b.module == nullptr) {
+    std::fprintf(stderr, "cannot open %s: %s\n", bundle.c_str(), error.c_str());
+    return b;
+  }
+  if (!b.module->Entry()) {
+    std::fprintf(stderr, "ModuleEntry answered false\n");
+    return {};
+  }
+  b.factory = Ref<abi::IPluginFactory>(b.module->GetFactory());
+  if (!b.factory) {
+    std::fprintf(stderr, "GetPluginFactory answered no factory\n");
+    return {};
+  }
+  return b;
+}
+
 uint32_t AddRef(void* face) { return static_cast<abi::FUnknown*>(face)->lpVtbl->addRef(face); }
 uint32_t Release(void* face) { return static_cast<abi::FUnknown*>(face)->lpVtbl->release(face); }
 abi::tresult Query(void* face, const uint8_t* iid, void** obj) {

@@ -79,6 +79,15 @@ class Ref {
   T* p_ = nullptr;
 };
 
+// A bundle's library opened and entered, and a factory reference, as the
+// command-line tools take them; on failure both are null and the reason is
+// on standard error.
+struct OpenedBundle {
+  std::unique_ptr<Module> module;
+  Ref<abi::IPluginFactory> factory;
+};
+OpenedBundle OpenBundle(const std::string& bundle);
+
 // Redirects file descriptor 2 (also the module's writes) into a temporary
 // file until Take().
 class StderrCapture {

@@ -8,7 +8,6 @@
 // otherwise (the reason on standard error).
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,21 +22,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
-  std::string error;
-  const std::unique_ptr<host::Module> module = host::Module::Open(host::BundleLibrary(argv[1]), &error);
-  if (module == nullptr) {
-    std::fprintf(stderr, "cannot open %s: %s\n", argv[1], error.c_str());
-    return 1;
-  }
-  if (!module->Entry()) {
-    std::fprintf(stderr, "ModuleEntry answered false\n");
-    return 1;
-  }
-  const host::Ref<abi::IPluginFactory> factory(module->GetFactory());
-  if (!factory) {
-    std::fprintf(stderr, "GetPluginFactory answered no factory\n");
-    return 1;
-  }
+  const host::OpenedBundle bundle = host::OpenBundle(argv[1]);
+  const host::Ref<abi::IPluginFactory>& factory = bundle.factory;
+  if (!factory) return 1;
   abi::PFactoryInfo info{};
   if (factory.vtbl()->getFactoryInfo(factory.get(), &info) != 0) {
     std::fprintf(stderr, "getFactoryInfo failed\n");

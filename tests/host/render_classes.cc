@@ -11,7 +11,6 @@
 // reason on standard error).
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,26 +120,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s BUNDLE OUTPUT\n", argv[0]);
     return 1;
   }
-  std::string error;
-  const std::unique_ptr<host::Module> module = host::Module::Open(host::BundleLibrary(argv[1]), &error);
-  if (module == nullptr) {
-    std::fprintf(stderr, "cannot open %s: %s\n", argv[1], error.c_str());
-    return 1;
-  }
-  if (!module->Entry()) {
-    std::fprintf(stderr, "ModuleEntry answered false\n");
-    return 1;
-  }
+  const host::OpenedBundle bundle = host::OpenBundle(argv[1]);
+  const host::Ref<abi::IPluginFactory>& factory = bundle.factory;
+  if (!factory) return 1;
   std::vector<float> out;
-  {
-    const host::Ref<abi::IPluginFactory> factory(module->GetFactory());
-    if (!factory) {
-      std::fprintf(stderr, "GetPluginFactory answered no factory\n");
-      return 1;
-    }
-    for (int32_t i = 0; i < factory.vtbl()->countClasses(factory.get()); ++i) {
-      if (!renderClass(factory.get(), i, out)) return 1;
-    }
+  for (int32_t i = 0; i < factory.vtbl()->countClasses(factory.get()); ++i) {
+    if (!renderClass(factory.get(), i, out)) return 1;
   }
   std::FILE* f = std::fopen(argv[2], "wb");
   if (f == nullptr || std::fwrite(out.data(), sizeof(float), out.size(), f) != out.size() || std::fclose(f) != 0) {
