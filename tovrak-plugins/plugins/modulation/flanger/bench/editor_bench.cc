@@ -7,6 +7,8 @@
 // frame, whose pump's round trip also waits for the server to take the
 // previous frame. IdleTick: a whole tick with nothing changed, one round
 // trip and a frame comparison; IdleRefresh is that comparison alone.
+// MotionTick: a whole tick that finds pointer motion events waiting (a fast
+// move over the panel between two ticks) and takes them all.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -85,6 +87,23 @@ void BM_EditorIdleTick(benchmark::State& state) {
   setLabel(state, a);
 }
 BENCHMARK(BM_EditorIdleTick)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_EditorMotionTick(benchmark::State& state) {
+  attachedEditor a(1);
+  if (!a.ok) return state.SkipWithError("cannot attach the editor");
+  a.tick();  // the input mask is in force before the first motion
+  const int64_t events = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Each move waits for the server: the events are on their way to the
+    // editor's connection before the tick starts.
+    for (int64_t i = 0; i < events; ++i) a.host.MoveTo(static_cast<int16_t>(100 + (i & 1)), 10);
+    state.ResumeTiming();
+    a.tick();
+  }
+  state.SetLabel(std::to_string(events) + " motion events");
+}
+BENCHMARK(BM_EditorMotionTick)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_EditorIdleRefresh(benchmark::State& state) {
   attachedEditor a(1);
