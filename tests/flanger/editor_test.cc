@@ -5,8 +5,8 @@
 // (XTest) and the window's pixels are read back from the server.
 //
 // What a window should show is the panel of the flanger's own panel code for
-// the frame this file works out from the parameter values; the values of
-// gestures come from the dial formulas written out here.
+// a frame (dial images and readouts) pinned here, as are the values that
+// gestures send.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -51,44 +51,10 @@ const char* classID(Edition e) {
   }
 }
 
-// --- The dials, from their formulas ---
-
-constexpr std::array<double, 3> kDialMin = {0, double(0.01f), 0};
-constexpr std::array<double, 3> kDialMax = {100, 10, 100};
-
-double speedExponent() { return std::pow(2.0, double(-1.8f)); }
-
-double position(uint32_t d, double v) {
-  double p = std::clamp((v - kDialMin[d]) / (kDialMax[d] - kDialMin[d]), 0.0, 1.0);
-  return d == kSpeed ? std::pow(p, speedExponent()) : p;
-}
-
-float valueAt(uint32_t d, double p) {
-  p = std::clamp(p, 0.0, 1.0);
-  if (d == kSpeed) p = std::pow(p, 1 / speedExponent());
-  return float(kDialMin[d] + (kDialMax[d] - kDialMin[d]) * p);
-}
-
-std::string readout(uint32_t d, double v) {
-  char buf[32];
-  if (d == kSpeed) {
-    std::snprintf(buf, sizeof buf, "%.2g Hz", std::nearbyint(v * 100) / 100);
-  } else {
-    std::snprintf(buf, sizeof buf, "%.3g %%", std::nearbyint(v * 10) / 10);
-  }
-  return buf;
-}
-
-// What the panel shows for the dials' values; the classic Mix readout shows
-// its own value.
-panel::flangerFrame frameOf(Edition e, std::array<double, 3> v, double classicMixLabel = 0) {
-  panel::flangerFrame f;
-  for (uint32_t d = 0; d < 3; ++d) {
-    const double p = position(d, v[d]);
-    f.glyphs[d] = e == Edition::kClassic ? std::min(int(65 * p), 64) : int(std::nearbyint(64 * p));
-    f.readouts[d] = readout(d, e == Edition::kClassic && d == kMix ? classicMixLabel : v[d]);
-  }
-  return f;
+// What the panel shows with the default program's values: Depth 5, Speed
+// 0.2, Mix 50.
+panel::flangerFrame defaultFrame(Edition e) {
+  return {{3, e == Edition::kClassic ? 20 : 21, 32}, {"5 %", "0.2 Hz", "50 %"}};
 }
 
 // Window pixels and panels as 0xRRGGBB words, row-major.
@@ -244,9 +210,6 @@ class FlangerEditorTest : public ModuleFixture {
   static float plain(const Instance& in, uint32_t id) {
     return float(in.e()->normalizedParamToPlain(in.ctrl.get(), id, in.get(id)));
   }
-  static std::array<double, 3> plains(const Instance& in) {
-    return {plain(in, kDepth), plain(in, kSpeed), plain(in, kMix)};
-  }
   // Sets a parameter as the host does, by its plain value.
   static void setPlain(const Instance& in, uint32_t id, double v) {
     ASSERT_EQ(in.set(id, in.e()->plainParamToNormalized(in.ctrl.get(), id, v)), abi::kResultOk);
@@ -316,8 +279,7 @@ TEST_F(FlangerEditorTest, AttachmentOpensTheWindowAndATimerEveryFortyMillisecond
     EXPECT_EQ(g.width, kWidth);
     EXPECT_EQ(g.height, kHeight);
     // The panel is there at once, at the instance's values.
-    const std::array<double, 3> v0 = plains(in);
-    EXPECT_TRUE(samePixels(shown(child), panelOf(ed, frameOf(ed, v0, v0[kMix]))));
+    EXPECT_TRUE(samePixels(shown(child), panelOf(ed, defaultFrame(ed))));
     EXPECT_EQ(attach(v, parent_), abi::kResultFalse);  // already attached
     EXPECT_EQ(x_.Child(parent_), child);
 
@@ -395,31 +357,39 @@ TEST_F(FlangerEditorTest, RefusedAttachmentsLeaveNoWindow) {
 // --- What the window shows ---
 
 TEST_F(FlangerEditorTest, HostValuesShowWithinOneTick) {
+  // Each change in turn, and the frame each edition then shows: the classic
+  // Mix dial and readout keep what they showed at attachment.
+  const struct {
+    uint32_t id;
+    double plain;
+    panel::flangerFrame modern, classic;
+  } changes[] = {
+      {kDepth, 1, {{1, 21, 32}, {"1 %", "0.2 Hz", "50 %"}}, {{0, 20, 32}, {"1 %", "0.2 Hz", "50 %"}}},
+      {kSpeed, 10, {{1, 64, 32}, {"1 %", "10 Hz", "50 %"}}, {{0, 64, 32}, {"1 %", "10 Hz", "50 %"}}},
+      {kMix, 0, {{1, 64, 0}, {"1 %", "10 Hz", "0 %"}}, {{0, 64, 32}, {"1 %", "10 Hz", "50 %"}}},
+      {kDepth, 100, {{64, 64, 0}, {"100 %", "10 Hz", "0 %"}}, {{64, 64, 32}, {"100 %", "10 Hz", "50 %"}}},
+      {kSpeed, 0.001, {{64, 0, 0}, {"100 %", "0 Hz", "0 %"}}, {{64, 0, 32}, {"100 %", "0 Hz", "50 %"}}},
+      {kMix, 99.5, {{64, 0, 64}, {"100 %", "0 Hz", "99.5 %"}}, {{64, 0, 32}, {"100 %", "0 Hz", "50 %"}}},
+      {kSpeed, 0.62, {{64, 29, 64}, {"100 %", "0.62 Hz", "99.5 %"}}, {{64, 29, 32}, {"100 %", "0.62 Hz", "50 %"}}},
+      {kDepth, 12.34, {{8, 29, 64}, {"12.3 %", "0.62 Hz", "99.5 %"}}, {{8, 29, 32}, {"12.3 %", "0.62 Hz", "50 %"}}},
+      {kSpeed, 5.55, {{8, 54, 64}, {"12.3 %", "5.5 Hz", "99.5 %"}}, {{8, 54, 32}, {"12.3 %", "5.5 Hz", "50 %"}}},
+      {kMix, 33.3, {{8, 54, 21}, {"12.3 %", "5.5 Hz", "33.3 %"}}, {{8, 54, 32}, {"12.3 %", "5.5 Hz", "50 %"}}},
+  };
   for (Edition ed : {Edition::kModern, Edition::kClassic}) {
     SCOPED_TRACE(classID(ed));
     Open o = open(ed);
-    const double mixAtAttach = plain(o.in, kMix);
-    const struct {
-      uint32_t id;
-      double plain;
-    } changes[] = {{kDepth, 1}, {kSpeed, 10}, {kMix, 0}, {kDepth, 100}, {kSpeed, 0.001}, {kMix, 99.5},
-                   {kSpeed, 0.62}, {kDepth, 12.34}, {kSpeed, 5.55}, {kMix, 33.3}};
     for (const auto& c : changes) {
       SCOPED_TRACE(::testing::Message() << "parameter " << c.id << " at " << c.plain);
       setPlain(o.in, c.id, c.plain);
       loop_.Tick();
-      std::array<double, 3> v = plains(o.in);
-      // The classic Mix dial and readout keep what they showed at attachment.
-      if (ed == Edition::kClassic) v[kMix] = mixAtAttach;
-      EXPECT_TRUE(samePixels(shown(o.child), panelOf(ed, frameOf(ed, v, mixAtAttach))));
+      EXPECT_TRUE(samePixels(shown(o.child), panelOf(ed, ed == Edition::kClassic ? c.classic : c.modern)));
     }
-    // A program change from the host shows too.
+    // A program change from the host shows too: "WishyWoshy", Depth 4.5,
+    // Speed 0.62, Mix 50.
     ASSERT_EQ(o.in.set(kProgram, 1.0), abi::kResultOk);
     loop_.Tick();
-    std::array<double, 3> v = plains(o.in);
-    EXPECT_EQ(v[kSpeed], double(0.62f));
-    if (ed == Edition::kClassic) v[kMix] = mixAtAttach;
-    EXPECT_TRUE(samePixels(shown(o.child), panelOf(ed, frameOf(ed, v, mixAtAttach))));
+    const panel::flangerFrame program{{ed == Edition::kClassic ? 2 : 3, 29, 32}, {"4.5 %", "0.62 Hz", "50 %"}};
+    EXPECT_TRUE(samePixels(shown(o.child), panelOf(ed, program)));
     EXPECT_TRUE(handler_.edits.empty());
   }
 }
@@ -457,33 +427,27 @@ struct DragCase {
   std::vector<int> steps;  // pointer rows relative to the press, in logical pixels, one motion each
   bool shift;
   bool control;
-  // The gesture, from the plain value the dial starts at.
-  std::function<std::vector<Step>(float start)> want;
+  std::vector<Step> want;  // the gesture
 };
-
-std::function<std::vector<Step>(float)> always(std::vector<Step> steps) {
-  return [steps](float) { return steps; };
-}
 
 TEST_F(FlangerEditorTest, VerticalDragsAtScaleOneAndTwo) {
   lowerParent();
   const std::vector<DragCase> cases = {
       {"standard: 100 pixels up", Edition::kModern, kMix, 0, {-100}, false, false,
-       always({b(kMix), p(kMix, 50), e(kMix)})},
-      {"standard: with Shift", Edition::kModern, kMix, 0, {-100}, true, false, always({b(kMix), p(kMix, 5), e(kMix)})},
+       {b(kMix), p(kMix, 50), e(kMix)}},
+      {"standard: with Shift", Edition::kModern, kMix, 0, {-100}, true, false, {b(kMix), p(kMix, 5), e(kMix)}},
       {"standard: Control is ignored by the left button", Edition::kModern, kMix, 0, {-100}, false, true,
-       always({b(kMix), p(kMix, 50), e(kMix)})},
+       {b(kMix), p(kMix, 50), e(kMix)}},
       {"classic: 100 pixels up", Edition::kClassic, kMix, 0, {-100}, false, false,
-       always({b(kMix), p(kMix, 25), e(kMix)})},
+       {b(kMix), p(kMix, 25), e(kMix)}},
       {"standard: Depth down below its minimum", Edition::kModern, kDepth, 10, {30}, false, false,
-       always({b(kDepth), p(kDepth, 1), e(kDepth)})},
+       {b(kDepth), p(kDepth, 1), e(kDepth)}},
       {"standard: back to the start, then sideways", Edition::kModern, kMix, 40, {-10, 0, 0}, false, false,
-       always({b(kMix), p(kMix, 45), p(kMix, 40), e(kMix)})},
+       {b(kMix), p(kMix, 45), p(kMix, 40), e(kMix)}},
+      // From position 0.3205 to 0.4205 of the tapered Speed dial.
       {"standard: Speed along its taper", Edition::kModern, kSpeed, 0.2, {-20}, false, false,
-       [](float start) {
-         return std::vector<Step>{b(kSpeed), p(kSpeed, valueAt(kSpeed, position(kSpeed, start) + 0.1)), e(kSpeed)};
-       }},
-      {"a press and release without movement", Edition::kModern, kMix, 40, {}, false, false, always({})},
+       {b(kSpeed), p(kSpeed, 0.499146253f), e(kSpeed)}},
+      {"a press and release without movement", Edition::kModern, kMix, 40, {}, false, false, {}},
   };
   for (int scale : {1, 2}) {
     for (const DragCase& c : cases) {
@@ -499,7 +463,7 @@ TEST_F(FlangerEditorTest, VerticalDragsAtScaleOneAndTwo) {
       o.child = x_.Child(parent_);
       ticks(1);
       handler_.edits.clear();
-      const std::vector<Step> want = c.want(plain(o.in, c.dial));
+      const std::vector<Step>& want = c.want;
 
       const int x0 = (kDialLeft[c.dial] + 18) * scale, y0 = 50 * scale;
       if (c.shift) key(kShiftL, true);
@@ -579,25 +543,22 @@ TEST_F(FlangerEditorTest, ClicksAndTheWheel) {
     EXPECT_TRUE(pointerFree());
 
     // A wheel notch is a gesture of its own: a hundredth of the tapered
-    // position, a thousandth with Shift.
+    // position (0.2 Hz is at 0.3205), a thousandth with Shift. Down again
+    // does not quite come back to 0.2: each step starts from the value on
+    // its 32-bit grid.
     at(kSpeed);
-    const float speed0 = plain(o.in, kSpeed);
-    const float up = valueAt(kSpeed, position(kSpeed, speed0) + 0.01);
     click(4);
-    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, up), e(kSpeed)}));
-    const float down = valueAt(kSpeed, position(kSpeed, plain(o.in, kSpeed)) - 0.01);
+    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, 0.221455187f), e(kSpeed)}));
     click(5);
-    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, down), e(kSpeed)}));
+    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, 0.199999988f), e(kSpeed)}));
     key(kShiftL, true);
-    const float fine = valueAt(kSpeed, position(kSpeed, plain(o.in, kSpeed)) + 0.001);
     click(4);
     key(kShiftL, false);
-    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, fine), e(kSpeed)}));
+    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, 0.202072382f), e(kSpeed)}));
 
-    // The host's wheel reaches the dial under the pointer.
-    const float host = valueAt(kSpeed, position(kSpeed, plain(o.in, kSpeed)) + 0.025);
+    // The host's wheel reaches the dial under the pointer: 2.5 notches.
     EXPECT_EQ(o.view.vtbl()->onWheel(o.view.get(), 2.5f), abi::kResultOk);
-    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, host), e(kSpeed)}));
+    EXPECT_EQ(steps(o.in), (std::vector<Step>{b(kSpeed), p(kSpeed, 0.259295434f), e(kSpeed)}));
     for (float bad : {0.0f, std::nanf(""), INFINITY}) {
       EXPECT_EQ(o.view.vtbl()->onWheel(o.view.get(), bad), abi::kResultFalse) << bad;
     }
@@ -605,12 +566,12 @@ TEST_F(FlangerEditorTest, ClicksAndTheWheel) {
     ticks(1);
     EXPECT_EQ(o.view.vtbl()->onWheel(o.view.get(), 1), abi::kResultFalse);  // over no dial
     EXPECT_EQ(steps(o.in), std::vector<Step>{});
-    // The window shows the last value.
-    std::array<double, 3> v = plains(o.in);
+    // The window shows the last values.
     Pixels logical = shown(o.child);
     EXPECT_EQ(logical.width, kWidth * scale);
     if (scale == 1) {
-      EXPECT_TRUE(samePixels(logical, panelOf(Edition::kModern, frameOf(Edition::kModern, v))));
+      const panel::flangerFrame last{{1, 22, 32}, {"1 %", "0.26 Hz", "50 %"}};
+      EXPECT_TRUE(samePixels(logical, panelOf(Edition::kModern, last)));
     }
   }
 }
@@ -693,7 +654,8 @@ TEST_F(FlangerEditorTest, ClassicCircularDragsControlClicksAndMix) {
 
     // The right button turns the dial by the angle around its centre (98,
     // 50): straight above is 135 of 270 degrees, 50.5 of Depth's 101 steps;
-    // to the right 225 degrees; straight below falls in the gap and wraps.
+    // to the right 225 degrees, 84.17; straight below, 315 degrees, falls in
+    // the gap and wraps to 16.83.
     at(98, 50);
     button(3, true);
     at(98, 10);
@@ -701,8 +663,8 @@ TEST_F(FlangerEditorTest, ClassicCircularDragsControlClicksAndMix) {
     at(98, 80);
     button(3, false);
     ticks(2);
-    EXPECT_EQ(steps(in), (std::vector<Step>{b(kDepth), p(kDepth, 50.5f), p(kDepth, float(225.0 / 270 * 101)),
-                                            p(kDepth, float(315.0 / 270 * 101 - 101)), e(kDepth)}));
+    EXPECT_EQ(steps(in), (std::vector<Step>{b(kDepth), p(kDepth, 50.5f), p(kDepth, 84.1666641f),
+                                            p(kDepth, 16.833334f), e(kDepth)}));
 
     // Control-click on Mix sets 50, and the drag goes on from there: 100
     // pixels up is a quarter of the classic sweep.
@@ -721,9 +683,9 @@ TEST_F(FlangerEditorTest, ClassicCircularDragsControlClicksAndMix) {
     setPlain(in, kMix, 20);
     away();
     ticks(1);
-    const std::array<double, 3> shownValues = {plain(in, kDepth), plain(in, kSpeed), 75};
     if (scale == 1) {
-      EXPECT_TRUE(samePixels(shown(child), panelOf(Edition::kClassic, frameOf(Edition::kClassic, shownValues, 80))));
+      const panel::flangerFrame dialAt75{{10, 20, 48}, {"16.8 %", "0.2 Hz", "80 %"}};
+      EXPECT_TRUE(samePixels(shown(child), panelOf(Edition::kClassic, dialAt75)));
     }
 
     // The wheel does nothing in the classic edition.
@@ -739,10 +701,8 @@ TEST_F(FlangerEditorTest, ClassicCircularDragsControlClicksAndMix) {
     ASSERT_EQ(v.vtbl()->removed(v.get()), abi::kResultOk);
     ASSERT_EQ(attach(v, parent_), abi::kResultOk);
     if (scale == 1) {
-      std::array<double, 3> now = plains(in);
-      EXPECT_EQ(now[kMix], 20.0);
-      EXPECT_TRUE(
-          samePixels(shown(x_.Child(parent_)), panelOf(Edition::kClassic, frameOf(Edition::kClassic, now, 20))));
+      const panel::flangerFrame now{{10, 20, 13}, {"16.8 %", "0.2 Hz", "20 %"}};
+      EXPECT_TRUE(samePixels(shown(x_.Child(parent_)), panelOf(Edition::kClassic, now)));
     }
     EXPECT_TRUE(pointerFree());
   }
@@ -777,7 +737,7 @@ TEST_F(FlangerEditorTest, ScaleFactorsGiveExactlyScaledWindows) {
   setPlain(o.in, kSpeed, 0.9);
   loop_.Tick();
   const Pixels one = shown(o.child);
-  EXPECT_TRUE(samePixels(one, panelOf(Edition::kModern, frameOf(Edition::kModern, plains(o.in)))));
+  EXPECT_TRUE(samePixels(one, panelOf(Edition::kModern, {{24, 32, 32}, {"37 %", "0.9 Hz", "50 %"}})));
 
   const struct {
     float factor;
@@ -804,7 +764,7 @@ TEST_F(FlangerEditorTest, ScaleFactorsGiveExactlyScaledWindows) {
       // show, and nothing of the old.
       setPlain(o.in, kDepth, 81);
       loop_.Tick();
-      const Pixels changed = panelOf(Edition::kModern, frameOf(Edition::kModern, plains(o.in)));
+      const Pixels changed = panelOf(Edition::kModern, {{52, 32, 32}, {"81 %", "0.9 Hz", "50 %"}});
       EXPECT_TRUE(samePixels(shown(o.child), replica(changed, whole)));
       setPlain(o.in, kDepth, 37);
       continue;
