@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -705,6 +707,96 @@ TEST_F(FlangerEditorTest, ClassicCircularDragsControlClicksAndMix) {
       EXPECT_TRUE(samePixels(shown(x_.Child(parent_)), panelOf(Edition::kClassic, now)));
     }
     EXPECT_TRUE(pointerFree());
+  }
+}
+
+// --- The host's keys ---
+
+// The editor handles no keys, so they stay the host's: a host window that
+// selects key presses and holds the input focus gets every key typed, with
+// the pointer over the panel, beside it, and after a click on a dial (whose
+// release is where the editor asks for focus). With an embedder that request
+// goes to it the XEmbed way; without one the X focus stays where the host
+// put it.
+TEST_F(FlangerEditorTest, KeysTypedOverThePanelReachTheHost) {
+  const uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
+  xcb_change_window_attributes(x_.conn(), parent_, XCB_CW_EVENT_MASK, &keyPresses);
+  const xcb_keycode_t space = x_.Keycode(0x20);
+  ASSERT_NE(space, 0);
+  const xcb_atom_t xembed = x_.Atom("_XEMBED");
+  constexpr uint32_t kEmbeddedNotify = 0, kRequestFocus = 3;
+
+  // What the host's window received since the last look: key presses, and
+  // XEmbed focus requests.
+  struct Received {
+    int keys = 0;
+    int focusRequests = 0;
+  };
+  auto received = [&] {
+    x_.Sync();
+    Received r;
+    for (xcb_generic_event_t ev; (ev = x_.NextEvent()).response_type != 0;) {
+      if ((ev.response_type & 0x7F) == XCB_KEY_PRESS) {
+        xcb_key_press_event_t k;
+        std::memcpy(&k, &ev, sizeof k);
+        r.keys += k.event == parent_ && k.detail == space ? 1 : 0;
+      } else if ((ev.response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        xcb_client_message_event_t m;
+        std::memcpy(&m, &ev, sizeof m);
+        r.focusRequests += m.window == parent_ && m.type == xembed && m.data.data32[1] == kRequestFocus ? 1 : 0;
+      }
+    }
+    return r;
+  };
+  // A space bar typed; the editor takes whatever it is given.
+  auto typed = [&] {
+    x_.Key(space, true);
+    x_.Key(space, false);
+    ticks(1);
+    return received().keys;
+  };
+  auto focused = [&] {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(x_.conn(), xcb_get_input_focus(x_.conn()), nullptr);
+    const xcb_window_t w = r != nullptr ? r->focus : 0;
+    std::free(r);
+    return w;
+  };
+
+  for (Edition ed : {Edition::kModern, Edition::kClassic}) {
+    for (bool embedded : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << classID(ed) << (embedded ? " with an embedder" : " without an embedder"));
+      Open o = open(ed);
+      xcb_set_input_focus(x_.conn(), XCB_INPUT_FOCUS_PARENT, parent_, XCB_CURRENT_TIME);
+      if (embedded) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = o.child;
+        m.type = xembed;
+        m.data.data32[1] = kEmbeddedNotify;
+        m.data.data32[3] = parent_;  // the embedder
+        x_.Send(o.child, 0, m);
+      }
+      ticks(1);
+      received();
+
+      moveTo(98, 50);  // the Depth dial
+      EXPECT_EQ(typed(), 1) << "over the panel";
+      moveTo(kWidth + 20, 50);
+      EXPECT_EQ(typed(), 1) << "over the host's window beside the panel";
+
+      moveTo(98, 50);
+      button(1, true);
+      button(1, false);
+      ticks(2);  // the second tick's round trip puts the editor's focus request on the server
+      EXPECT_EQ(received().focusRequests, embedded ? 1 : 0);
+      EXPECT_EQ(focused(), parent_);
+      EXPECT_EQ(typed(), 1) << "over the panel after a click";
+      moveTo(kWidth + 20, 50);
+      EXPECT_EQ(typed(), 1) << "beside the panel after a click";
+      EXPECT_EQ(steps(o.in), std::vector<Step>{});  // a click without movement edits nothing
+      away();
+    }
   }
 }
 

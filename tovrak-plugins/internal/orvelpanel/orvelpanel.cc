@@ -115,5 +115,6 @@ void Window::EndCapture() { native->ReleaseCapture(); }
 void Window::Focus() { native->Focus(); }
 unsigned Window::Modifiers() { return native->RawModifiers(); }
 void Window::WatchInput() { native->SetInput(native::InputHover | native::InputKeyboard); }
+void Window::WatchHover() { native->SetInput(native::InputHover); }
 
 }  // namespace tovrak_plugins::orvelpanel

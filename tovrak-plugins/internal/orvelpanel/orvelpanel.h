@@ -135,6 +135,9 @@ class Window {
   unsigned Modifiers();
   // Turns on key, crossing and plain motion events and focus-in reports.
   void WatchInput();
+  // Turns on crossing and plain motion events and focus-in reports, but no
+  // keys: they go to the host's window as if the panel were not there.
+  void WatchHover();
 
  private:
   friend std::unique_ptr<Window> OpenX11(uintptr_t parent, tovrak::plugin::EditorSize size, const std::string& name);

@@ -164,6 +164,22 @@ TEST_F(PanelTest, WatchedInput) {
   EXPECT_FALSE(panel->Next().second);
 }
 
+// Hover without keys: the keys go to the host's window below the panel.
+TEST_F(PanelTest, WatchedHover) {
+  const uint32_t keyPresses = XCB_EVENT_MASK_KEY_PRESS;
+  xcb_change_window_attributes(host.conn(), parent, XCB_CW_EVENT_MASK, &keyPresses);
+  xcb_set_input_focus(host.conn(), XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+  panel->WatchHover();
+  drain();
+  host.MoveTo(30, 40);
+  const xcb_keycode_t a = host.Keycode('a');
+  host.Key(a, true);
+  host.Key(a, false);
+  EXPECT_EQ(events(), std::vector<Event>{ev(Motion, 30, 40)});
+  xcb_generic_event_t got = host.NextEvent();
+  EXPECT_EQ(got.response_type & 0x7F, XCB_KEY_PRESS);
+}
+
 TEST_F(PanelTest, FocusExposeAndDestroy) {
   panel->WatchInput();
   xcb_set_input_focus(host.conn(), XCB_INPUT_FOCUS_PARENT, child, XCB_CURRENT_TIME);
@@ -227,11 +243,22 @@ TEST_F(PanelTest, DrawAndResize) {
 TEST_F(PanelTest, GrabFocusModifiersAndClose) {
   EXPECT_TRUE(panel->Capture());
   panel->EndCapture();
+  // Without an embedder only a panel that watches keys takes the focus.
+  auto focused = [&] {
+    drain();  // a round trip: the panel's request is in
+    auto r = xcb_get_input_focus_reply(host.conn(), xcb_get_input_focus(host.conn()), nullptr);
+    const xcb_window_t w = r->focus;
+    std::free(r);
+    return w;
+  };
+  const xcb_window_t before = focused();
+  ASSERT_NE(before, child);
+  panel->WatchHover();
   panel->Focus();
-  drain();
-  auto focus = xcb_get_input_focus_reply(host.conn(), xcb_get_input_focus(host.conn()), nullptr);
-  EXPECT_EQ(focus->focus, child);
-  std::free(focus);
+  EXPECT_EQ(focused(), before);
+  panel->WatchInput();
+  panel->Focus();
+  EXPECT_EQ(focused(), child);
   xcb_keycode_t shift = host.Keycode(0xFFE1);
   host.Key(shift, true);
   EXPECT_EQ(panel->Modifiers(), ShiftMask);

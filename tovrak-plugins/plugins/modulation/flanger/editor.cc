@@ -41,7 +41,7 @@ base::Error flangerEditor::Attach(plugin::EditorPlatform platform, uintptr_t par
   hovered = -1;
   needsPaint = true;
   model.prepareAttachment();
-  w->WatchInput();
+  w->WatchHover();  // the editor handles no keys: they stay the host's
 
   std::weak_ptr<flangerEditor> self = weak_from_this();
   auto [stopTimer, err] = context.StartTimer(flangerTickInterval, [self, w] {
@@ -162,6 +162,7 @@ void flangerEditor::x11Pointer(const std::shared_ptr<Window>& w, const orvelpane
       if (grabbed == 0 || e.Button != grabbed) return;
       endCapture();
       finish();
+      // Asks an embedder for focus; without one the host keeps the keyboard.
       if (e.Button == orvelpanel::Button1 && window == w) w->Focus();
       return;
     case orvelpanel::Motion:

@@ -30,8 +30,8 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
-// Optional events a window wants; either bit turns on key, crossing and
-// plain motion events and focus-in reports.
+// Optional events a window wants: hover turns on crossing and plain motion
+// events, keyboard key events; either bit turns on focus-in reports.
 using InputMask = uint8_t;
 inline constexpr InputMask InputHover = 1;
 inline constexpr InputMask InputKeyboard = 2;
@@ -146,7 +146,8 @@ class Window {
   // Grabs the pointer; false when closed or refused.
   bool Capture();
   void ReleaseCapture();
-  // Asks for the keyboard focus (through the embedder once it is known).
+  // Asks for the keyboard focus: through the embedder once it is known,
+  // otherwise by taking it, which only a window that wants keys does.
   void Focus();
   // The pointer's current X state mask; 0 when closed.
   uint32_t RawModifiers();

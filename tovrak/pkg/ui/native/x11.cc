@@ -16,13 +16,16 @@ constexpr std::string_view kX11Platform = "X11EmbedWindowID";
 constexpr uint32_t x11BaseEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                    XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_EXPOSURE |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE;
-constexpr uint32_t x11InputEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                    XCB_EVENT_MASK_POINTER_MOTION;
+// What each bit of the input mask adds: a window that wants no keys leaves
+// them to the windows below it (the host's).
+constexpr uint32_t x11HoverEvents =
+    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_POINTER_MOTION;
+constexpr uint32_t x11KeyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
 constexpr uint32_t x11PopupEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE;
-static_assert(x11BaseEvents == 0x22A00C && x11InputEvents == 0x73 && x11PopupEvents == 0x804F && x11SizeMask == 12);
+static_assert(x11BaseEvents == 0x22A00C && x11HoverEvents == 0x70 && x11KeyEvents == 0x3 && x11PopupEvents == 0x804F &&
+              x11SizeMask == 12);
 
 base::Error simpleError(const char* text) { return base::Error::New(text); }
 
@@ -276,8 +279,10 @@ base::Error x11Window::create(uintptr_t parent, const Options& options) {
 uint32_t x11Window::eventMask() const {
   if (passive) return 0;
   if (popup) return x11PopupEvents;
-  if (input != 0) return x11BaseEvents | x11InputEvents;
-  return x11BaseEvents;
+  uint32_t mask = x11BaseEvents;
+  if (input & InputHover) mask |= x11HoverEvents;
+  if (input & InputKeyboard) mask |= x11KeyEvents;
+  return mask;
 }
 
 base::Error x11Window::childError(base::Error err) {

@@ -384,7 +384,8 @@ void x11Window::focus() {
     m.data.data32[0] = XCB_CURRENT_TIME;
     m.data.data32[1] = xembedRequestFocus;
     sendEvent(d->conn, embedder, m);
-  } else {
+  } else if (input & InputKeyboard) {
+    // A window that takes no keys leaves the keyboard where the host put it.
     xcb_set_input_focus(d->conn, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
   }
   xcb_flush(d->conn);

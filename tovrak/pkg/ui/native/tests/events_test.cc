@@ -299,11 +299,22 @@ TEST_F(EventsTest, FocusDetails) {
 
 TEST_F(EventsTest, XEmbedMessagesAndFocusRequests) {
   using K = std::vector<EventKind>;
-  // Before the embedder is known a focus request goes to the window itself.
+  // Before the embedder is known a window that wants keys takes the focus;
+  // one that wants none leaves it where it is.
+  auto focused = [&] {
+    settle(*w);
+    return owned(xcb_get_input_focus_reply(host.conn(), xcb_get_input_focus(host.conn()), nullptr))->focus;
+  };
+  xcb_set_input_focus(host.conn(), XCB_INPUT_FOCUS_PARENT, parent, XCB_CURRENT_TIME);
+  host.Sync();
+  for (InputMask input : {InputMask{0}, InputHover}) {
+    w->SetInput(input);
+    w->Focus();
+    EXPECT_EQ(focused(), parent) << int(input);
+  }
+  w->SetInput(InputKeyboard);
   w->Focus();
-  settle(*w);
-  auto focus = owned(xcb_get_input_focus_reply(host.conn(), xcb_get_input_focus(host.conn()), nullptr));
-  EXPECT_EQ(focus->focus, child);
+  EXPECT_EQ(focused(), child);
   take();
 
   w->SetInput(0);

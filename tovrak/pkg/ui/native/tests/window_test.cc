@@ -76,13 +76,17 @@ TEST_F(X11Test, OpensAMappedEmbeddedChild) {
   EXPECT_EQ(name.format, 8);
   EXPECT_EQ(std::string(name.value.begin(), name.value.end()), "Flanger");
 
-  // Either input bit selects all five input events.
-  w->SetInput(InputKeyboard);
-  settle(*w);
-  EXPECT_EQ(host.Attributes(child).all_event_masks, 0x22A07Fu);
-  w->SetInput(0);
-  settle(*w);
-  EXPECT_EQ(host.Attributes(child).all_event_masks, 0x22A00Cu);
+  // Hover selects crossing and plain motion, the keyboard key presses and
+  // releases.
+  const struct {
+    InputMask input;
+    uint32_t mask;
+  } inputs[] = {{InputKeyboard, 0x22A00F}, {InputHover, 0x22A07C}, {InputHover | InputKeyboard, 0x22A07F}, {0, 0x22A00C}};
+  for (const auto& in : inputs) {
+    w->SetInput(in.input);
+    settle(*w);
+    EXPECT_EQ(host.Attributes(child).all_event_masks, in.mask) << int(in.input);
+  }
 
   x11Window& x = x11Window::of(*w);
   EXPECT_EQ(x.d->maxRows, 262116);  // Xvfb's 65535 units
