@@ -1,5 +1,7 @@
 #include "tovrak-plugins/internal/orvelpanel/orvelpanel.h"
 
+#include <algorithm>
+
 namespace tovrak_plugins::orvelpanel {
 
 namespace native = tovrak::native;
@@ -34,12 +36,12 @@ bool Window::handle(native::Window&, const native::Event& ev) {
   e.Y = static_cast<int>(ev.Y);
   e.Modifiers = ev.RawState;
   switch (ev.Kind) {
-    case native::EventExpose: queue.push_back(only(Expose)); return true;
+    case native::EventExpose: add(only(Expose)); return true;
     case native::EventPointerDown:
     case native::EventPointerUp:
       e.Kind = ev.Kind == native::EventPointerDown ? Press : Release;
       e.Button = static_cast<int>(ev.RawButton);
-      queue.push_back(e);
+      add(e);
       return true;
     case native::EventPointerMove: e.Kind = Motion; break;
     case native::EventPointerEnter: e.Kind = Enter; break;
@@ -47,9 +49,9 @@ bool Window::handle(native::Window&, const native::Event& ev) {
     case native::EventWheel:
       e.Button = static_cast<int>(ev.RawButton);
       e.Kind = Press;
-      queue.push_back(e);
+      add(e);
       e.Kind = Release;
-      queue.push_back(e);
+      add(e);
       return true;
     case native::EventKeyDown:
     case native::EventKeyUp:
@@ -58,30 +60,42 @@ bool Window::handle(native::Window&, const native::Event& ev) {
       e.Modifiers = ev.RawState;
       e.Key = ev.RawKey;
       if (physicalKeys) e.Keycode = ev.X11Keycode();
-      queue.push_back(e);
+      add(e);
       return true;
-    case native::EventFocusIn: queue.push_back(only(FocusIn)); return true;
-    case native::EventFocusOut: queue.push_back(only(Blur)); return true;
-    case native::EventDestroyed: queue.push_back(only(Destroy)); return true;
+    case native::EventFocusIn: add(only(FocusIn)); return true;
+    case native::EventFocusOut: add(only(Blur)); return true;
+    case native::EventDestroyed: add(only(Destroy)); return true;
     case native::EventClipboard:
       e = only(Clipboard);
       e.Text = ev.Text;
       e.HasText = ev.Ok;
-      queue.push_back(e);
+      add(e);
       return true;
     default: return false;
   }
-  queue.push_back(e);  // motion and crossing: no button
+  add(e);  // motion and crossing: no button
   return true;
 }
 
-std::pair<Event, bool> Window::Next() {
-  if (queue.empty()) {
-    if (native->Pump(1) == 0) return {Event{}, false};
-    if (queue.empty()) return {only(-1), true};
+void Window::add(Event e) { queue.push_back({std::move(e), false}); }
+
+// Every X event waiting, the first after the pump's round trip and the rest
+// as already received; one at a time, so that an X event that makes no panel
+// event keeps its place as Kind -1.
+void Window::pump() {
+  for (bool first = true;; first = false) {
+    const size_t before = queue.size();
+    if ((first ? native->Pump(1) : native->PumpReceived(1)) == 0) return;
+    if (queue.size() == before) add(only(-1));
+    queue[before].opens = true;
   }
-  Event e = std::move(queue.front());
-  queue.erase(queue.begin());
+}
+
+std::pair<Event, bool> Window::Next() {
+  if (queue.empty()) pump();
+  if (queue.empty()) return {Event{}, false};
+  Event e = std::move(queue.front().event);
+  queue.pop_front();
   return {std::move(e), true};
 }
 
@@ -101,6 +115,10 @@ bool Window::Resize(tovrak::plugin::EditorSize size) {
 void Window::Close() {
   CloseMenu();
   native->Close();
+  // The rest of the X event being handed out stays; the X events after it go
+  // with the connection, as they would had they not been taken yet.
+  auto next = std::find_if(queue.begin(), queue.end(), [](const queued& q) { return q.opens; });
+  queue.erase(next, queue.end());
 }
 
 void Window::CloseMenu() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -117,9 +118,9 @@ class Window {
  public:
   // Draw with a buffer shorter than width x height x 4 bytes does nothing.
   void Draw(std::span<const uint8_t> rgba);
-  // The oldest queued event; when none is queued, pumps the connection once
-  // (one round trip): false when nothing happened, Kind -1 when what was
-  // taken made no panel event.
+  // The oldest queued event; when none is queued, pumps the connection (one
+  // round trip) and queues every X event waiting: false when nothing
+  // happened, Kind -1 for an X event that made no panel event.
   std::pair<Event, bool> Next();
   // False (keeping the old size) when the native window refuses.
   bool Resize(tovrak::plugin::EditorSize size);
@@ -141,11 +142,21 @@ class Window {
 
  private:
   friend std::unique_ptr<Window> OpenX11(uintptr_t parent, tovrak::plugin::EditorSize size, const std::string& name);
+  friend struct PanelTestAccess;
   Window(int w, int h) : width(w), height(h) {}
   bool handle(tovrak::native::Window& w, const tovrak::native::Event& ev);
+  void add(Event e);
+  void pump();
+
+  // A queued event; opens marks the first event of an X event. A pump takes
+  // every X event waiting, and Close drops those not yet begun.
+  struct queued {
+    Event event;
+    bool opens = false;
+  };
 
   std::unique_ptr<tovrak::native::Window> native;
-  std::vector<Event> queue;  // oldest first
+  std::deque<queued> queue;  // oldest first
   std::unique_ptr<menu> menu_;
   int width = 0;
   int height = 0;

@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "tovrak/pkg/ui/native/nativetest/nativetest.h"
+#include "tovrak/pkg/ui/native/tests/x11_fixture.h"
 
 namespace tovrak_plugins::orvelpanel {
+
+// The X connection of a panel's native window, whose requests the test counts.
+struct PanelTestAccess {
+  static xcb_connection_t* conn(Window& panel) { return tovrak::native::x11Window::of(*panel.native).d->conn; }
+};
 
 void PrintTo(const Event& e, std::ostream* os) {
   *os << "{kind " << e.Kind << " at " << e.X << "," << e.Y << " button " << e.Button << " state " << e.Modifiers
@@ -162,6 +168,38 @@ TEST_F(PanelTest, WatchedInput) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(e, ev(-1));
   EXPECT_FALSE(panel->Next().second);
+}
+
+// A tick's worth of waiting input costs one round trip to take and one more
+// to find nothing left; Next hands it out in arrival order, with an X event
+// that made no panel event answered as Kind -1 in its place.
+TEST_F(PanelTest, WaitingEventsCostOneRoundTrip) {
+  panel->WatchInput();
+  drain();
+  const xcb_keycode_t a = host.Keycode('a');
+  std::vector<Event> want;
+  for (int i = 0; i < 100; i++) {
+    const int x = 20 + i % 50, y = 30 + i / 50;
+    host.MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    want.push_back(ev(Motion, x, y));
+    if (i == 40) {
+      host.Button(4, true);
+      host.Button(4, false);
+      want.insert(want.end(), {ev(Press, x, y, 4), ev(Release, x, y, 4), ev(-1)});
+    }
+    if (i == 70) {
+      host.Key(a, true);
+      host.Key(a, false);
+      want.insert(want.end(), {ev(KeyDown, 0, 0, 0, 0, 'a'), ev(-1)});
+    }
+  }
+  ASSERT_LE(want.size(), 128u) << "one tick's worth";
+  xcb_connection_t* conn = PanelTestAccess::conn(*panel);
+  const uint32_t before = tovrak::native::sequence(conn);
+  const std::vector<Event> got = drain();
+  const uint32_t requests = tovrak::native::sequence(conn) - before - 1;
+  EXPECT_LE(requests, 2u) << "round trips";
+  EXPECT_EQ(got, want);
 }
 
 // Hover without keys: the keys go to the host's window below the panel.

@@ -117,6 +117,7 @@ class backend {
   virtual std::pair<int32_t, base::Error> popupMenu(const std::vector<MenuItem>& items, Point at) = 0;
   virtual base::Error present(const RGBA& image, Rectangle rect) = 0;
   virtual int32_t pump(int32_t limit) = 0;
+  virtual int32_t pumpReceived(int32_t limit) = 0;
   virtual void releaseCapture() = 0;
   virtual void requestClipboardText() = 0;
   virtual base::Error resize(native::Size size) = 0;
@@ -141,7 +142,11 @@ class Window {
   // nothing when closed.
   base::Error Present(const RGBA& image);
   // Translates and dispatches up to limit pending events; 0 when closed.
+  // Costs one round trip, after which every event the server sent before is
+  // in.
   int32_t Pump(int32_t limit);
+  // Pump without the round trip: only events already received.
+  int32_t PumpReceived(int32_t limit);
   bool Alive();
   // Grabs the pointer; false when closed or refused.
   bool Capture();

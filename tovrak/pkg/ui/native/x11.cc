@@ -437,6 +437,7 @@ base::Error Window::Present(const RGBA& image) {
 }
 
 int32_t Window::Pump(int32_t limit) { return closed_ ? 0 : backend_->pump(limit); }
+int32_t Window::PumpReceived(int32_t limit) { return closed_ ? 0 : backend_->pumpReceived(limit); }
 bool Window::Alive() { return !closed_ && backend_->alive(); }
 bool Window::Capture() { return !closed_ && backend_->capture(); }
 void Window::ReleaseCapture() {

@@ -162,6 +162,7 @@ class x11Window final : public backend {
   std::pair<int32_t, base::Error> popupMenu(const std::vector<MenuItem>& items, Point at) override;
   base::Error present(const RGBA& image, Rectangle rect) override;
   int32_t pump(int32_t limit) override;
+  int32_t pumpReceived(int32_t limit) override;
   void releaseCapture() override;
   void requestClipboardText() override;
   base::Error resize(native::Size size) override;

@@ -110,6 +110,11 @@ void sendEvent(xcb_connection_t* conn, xcb_window_t to, const E& ev) {
 int32_t x11Window::pump(int32_t limit) {
   if (popup || passive) return 0;
   roundTrip(d->conn);
+  return pumpReceived(limit);
+}
+
+int32_t x11Window::pumpReceived(int32_t limit) {
+  if (popup || passive) return 0;
   int32_t count = 0;
   while (count < limit) {
     replyPtr<xcb_generic_event_t> ev(xcb_poll_for_event(d->conn), &std::free);

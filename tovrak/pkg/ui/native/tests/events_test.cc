@@ -546,6 +546,13 @@ TEST_F(EventsTest, PumpCountsErrorsAndStopsWhenClosed) {
   send(e, XCB_EVENT_MASK_EXPOSURE);
   EXPECT_EQ(w->Pump(1), 1);
   EXPECT_EQ(events.size(), 1u);
+  // The other two came in with the pump's round trip: taking them costs
+  // nothing more.
+  uint32_t received = sequence(conn);
+  EXPECT_EQ(w->PumpReceived(10), 2);
+  EXPECT_EQ(w->PumpReceived(10), 0);
+  EXPECT_EQ(sequence(conn), received + 1);
+  EXPECT_EQ(events.size(), 3u);
   // A handler that closes the window ends the pump at once.
   Options o;
   w.reset();
@@ -566,6 +573,7 @@ TEST_F(EventsTest, PumpCountsErrorsAndStopsWhenClosed) {
   EXPECT_EQ(w->Pump(10), 2);
   EXPECT_EQ(events.size(), 1u);
   EXPECT_EQ(w->Pump(10), 0);
+  EXPECT_EQ(w->PumpReceived(10), 0);
 }
 
 }  // namespace
