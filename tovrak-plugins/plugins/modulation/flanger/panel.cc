@@ -26,6 +26,9 @@ constexpr double readoutSize = 64;
 // The caption colour (red, green, blue) that full coverage approaches.
 constexpr uint32_t captionRed = 222, captionGreen = 219, captionBlue = 217;
 
+// Floor division by a positive divisor.
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
 // A text's coverage cell for a box of `rows` panel rows: the text's advance
 // plus captionPad on each side, 4 x rows high, the pen on a baseline at the
 // font's ascent.
@@ -106,6 +109,19 @@ void captionFace::paint(panelPixels& pixels, int left, int top, int width, int h
   // Centred; the 1-channel face starts on a whole panel pixel, the 3-channel
   // face may start inside one. Divisions truncate towards zero.
   int64_t x = ch == 1 ? ((width - total / captionScale) / 2) * captionScale : (captionScale * width - total) / 2;
+  if (total > int64_t{captionScale} * width) {
+    // Wider than its box: drawn whole, the box widened by whole panel pixels
+    // to every column of its cells, as far as the work area (centred on the
+    // box) and the panel reach; a text wider still is cropped there.
+    const int64_t spare = captionMaxW - width;
+    const int64_t from = std::max({std::min<int64_t>(floorDiv(x - captionPad, captionScale), 0), -(spare / 2),
+                                   int64_t{-left}});
+    const int64_t to = std::min({std::max<int64_t>(-floorDiv(-(x + total + captionPad), captionScale), width),
+                                 width + spare - spare / 2, int64_t{flangerWidth - left}});
+    x -= from * captionScale;
+    left += static_cast<int>(from);
+    width = static_cast<int>(to - from);
+  }
 
   // The supersampled box, rows of `cols` bytes; neighbouring cells' blank
   // margins merge by maximum. It lives on the stack: no allocation per paint.

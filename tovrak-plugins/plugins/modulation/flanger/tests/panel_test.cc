@@ -35,9 +35,15 @@ box dialBox(int i) { return {dialLeft[i], dialTop, dialSize, dialSize}; }
 box headingBox(int i) { return {headingLeft[i], headingTop, headingWidth, headingHeight}; }
 box readoutBox(int i) { return {readoutLeft[i], readoutTop, readoutWidth, readoutHeight}; }
 
+// Where a heading may draw: its box, and for "Speed", wider than its box,
+// the margin on either side up to the Depth heading.
+box headingArea(int i) {
+  return i == speedID ? box{0, headingTop, headingLeft[depthID], headingHeight} : headingBox(i);
+}
+
 bool inCaption(int x, int y) {
   for (int i = 0; i < 3; ++i) {
-    if (headingBox(i).contains(x, y) || readoutBox(i).contains(x, y)) return true;
+    if (headingArea(i).contains(x, y) || readoutBox(i).contains(x, y)) return true;
   }
   return false;
 }
@@ -197,6 +203,119 @@ TEST(FlangerPanelTest, EvenCoverageGivesEachFacesCaptionColour) {
         // Centred: the 20 inked columns are 20 to 39 of the box at 10.
         const bool inked = y >= 10 && y < 20 && x >= 20 && x < 40;
         ASSERT_EQ(pixels[y * flangerWidth + x], inked ? c.want : 0x404040u) << c.channels << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Made-up glyphs inked evenly over their advance (and, for overhang, a
+// little beyond it), painted over grey: a text that fits is cropped to its
+// box; a wider one is drawn whole, centred on the box's centre.
+TEST(FlangerPanelTest, AWiderTextIsDrawnWholeAroundTheBoxCentre) {
+  struct Case {
+    const char* why;
+    int channels;
+    int64_t inkColumns;  // panel pixels of even ink from the pen start
+    int64_t overhang;    // supersampled ink columns beyond each end of the advance
+    int width;           // of the box at column 30
+    int first, last;     // the inked panel columns
+  } cases[] = {
+      {"fits exactly", 1, 20, 0, 20, 30, 49},
+      {"fits, its overhang cropped to the box", 1, 20, 4, 20, 30, 49},
+      {"fits, the classic face", 3, 20, 4, 20, 30, 49},
+      {"four pixels wider", 1, 24, 0, 20, 28, 51},
+      {"four pixels wider, the classic face", 3, 24, 0, 20, 28, 51},
+      {"five pixels wider: half a pixel right of centre", 1, 25, 0, 20, 28, 52},
+      {"wider, its overhang drawn too", 1, 24, 4, 20, 27, 52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const int64_t advance = 4 * c.inkColumns, width = advance + 16, rows = 4 * 10;
+    std::vector<uint8_t> mask(size_t(width * rows));
+    for (int64_t y = 0; y < rows; ++y) {
+      for (int64_t x = 8 - c.overhang; x < 8 + advance + c.overhang; ++x) mask[size_t(y * width + x)] = 255;
+    }
+    captionFace face;
+    face.channels = c.channels;
+    const captionGlyph ink{advance, c.channels == 1 ? mask : fontstore::Tint(mask, {0, 0, 0}, {217, 219, 222})};
+    panelPixels pixels;
+    pixels.fill(0x404040);
+    const captionGlyph* list[] = {&ink};
+    face.paint(pixels, 30, 10, c.width, 10, list);
+    const uint32_t full = c.channels == 1 ? 221u << 16 | 218u << 8 | 216u : 222u << 16 | 219u << 8 | 217u;
+    for (int y = 0; y < flangerHeight; ++y) {
+      for (int x = 0; x < flangerWidth; ++x) {
+        const uint32_t p = pixels[y * flangerWidth + x];
+        if (y < 10 || y >= 20 || x < c.first || x > c.last) {
+          ASSERT_EQ(p, 0x404040u) << x << "," << y;
+        } else if (x > c.first && x < c.last) {
+          ASSERT_EQ(p, full) << x << "," << y;  // the overhang inks the end columns partly
+        } else {
+          ASSERT_NE(p, 0x404040u) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// The "Speed" heading is wider than its 50-pixel box: it is drawn whole,
+// exactly as where it has room, centred on the box and clear of the Depth
+// heading.
+TEST(FlangerPanelTest, TheSpeedHeadingIsDrawnWhole) {
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "classic" : "standard");
+    const captionFace& face = captionFaces()[legacy ? 1 : 0];
+    EXPECT_GT(face.headings[speedID].advance, captionScale * headingWidth);
+
+    // The inked columns of the heading rows, as a list of column images.
+    auto inked = [](const panelPixels& p, int from, int to) {
+      std::vector<std::vector<uint32_t>> columns;
+      for (int x = from; x < to; ++x) {
+        std::vector<uint32_t> column;
+        bool ink = false;
+        for (int y = headingTop; y < headingTop + headingHeight; ++y) {
+          column.push_back(p[y * flangerWidth + x]);
+          ink = ink || column.back() != 0;
+        }
+        if (ink || !columns.empty()) columns.push_back(column);
+      }
+      while (!columns.empty() && columns.back() == std::vector<uint32_t>(headingHeight, 0)) columns.pop_back();
+      return columns;
+    };
+    auto firstInked = [](const panelPixels& p) {
+      for (int x = 0; x < flangerWidth; ++x) {
+        for (int y = headingTop; y < headingTop + headingHeight; ++y) {
+          if (p[y * flangerWidth + x] != 0) return x;
+        }
+      }
+      return -1;
+    };
+    const captionGlyph* speed[] = {&face.headings[speedID]};
+    panelPixels roomy{}, boxed{};
+    face.paint(roomy, 100, headingTop, captionMaxW, headingHeight, speed);
+    face.paint(boxed, headingLeft[speedID], headingTop, headingWidth, headingHeight, speed);
+    const auto whole = inked(roomy, 100, 100 + captionMaxW);
+    ASSERT_FALSE(whole.empty());
+    // The roomy box crops nothing.
+    EXPECT_GT(firstInked(roomy), 100);
+    EXPECT_LT(firstInked(roomy) + int(whole.size()), 100 + captionMaxW);
+    const int first = firstInked(boxed), last = first + int(whole.size()) - 1;
+    EXPECT_EQ(inked(boxed, 0, flangerWidth), whole);
+    // Beyond both box edges, centred on the box to within a pixel.
+    EXPECT_LT(first, headingLeft[speedID]);
+    EXPECT_GE(last, headingLeft[speedID] + headingWidth);
+    EXPECT_LE(std::abs(first + last + 1 - (2 * headingLeft[speedID] + headingWidth)), 2);
+
+    // The panel shows just that, and the Depth heading's ink starts further right.
+    render::Context ctx = flangerPanel(legacy, defaults);
+    panelPixels depth{};
+    const captionGlyph* depthHeading[] = {&face.headings[depthID]};
+    face.paint(depth, headingLeft[depthID], headingTop, headingWidth, headingHeight, depthHeading);
+    EXPECT_LT(last + 1, firstInked(depth));
+    for (int y = headingTop; y < dialTop; ++y) {
+      for (int x = 0; x < headingLeft[depthID]; ++x) {
+        const uint32_t w = boxed[y * flangerWidth + x];
+        ASSERT_EQ(pixelAt(ctx, x, y), (rgb{int(w >> 16), int(w >> 8 & 0xff), int(w & 0xff)})) << x << "," << y;
       }
     }
   }
