@@ -172,9 +172,31 @@ TEST(FlangerPanelTest, CaptionsFollowTheColourLawOfEachFace) {
   }
 }
 
+// A made-up glyph, 10 panel rows high, inked evenly over its advance of
+// `columns` panel pixels and `overhang` supersampled columns beyond each end.
+captionGlyph evenInk(int channels, int64_t columns, int64_t overhang, uint8_t coverage) {
+  const int64_t advance = 4 * columns, width = advance + 16, rows = 4 * 10;
+  std::vector<uint8_t> mask(size_t(width * rows));
+  for (int64_t y = 0; y < rows; ++y) {
+    for (int64_t x = 8 - overhang; x < 8 + advance + overhang; ++x) mask[size_t(y * width + x)] = coverage;
+  }
+  return {advance, channels == 1 ? mask : fontstore::Tint(mask, {0, 0, 0}, {217, 219, 222})};
+}
+
+// A glyph painted over grey in a box of 10 rows at row 10.
+panelPixels onGrey(int channels, const captionGlyph& glyph, int left, int width) {
+  captionFace face;
+  face.channels = channels;
+  panelPixels pixels;
+  pixels.fill(0x404040);
+  const captionGlyph* list[] = {&glyph};
+  face.paint(pixels, left, 10, width, 10, list);
+  return pixels;
+}
+
 TEST(FlangerPanelTest, EvenCoverageGivesEachFacesCaptionColour) {
-  // A made-up glyph whose ink covers its whole advance evenly, painted in a
-  // 40 x 10 box over grey.
+  // A glyph whose ink covers its whole advance evenly, painted in a 40 x 10
+  // box.
   struct Case {
     int channels;
     uint8_t coverage;
@@ -186,18 +208,7 @@ TEST(FlangerPanelTest, EvenCoverageGivesEachFacesCaptionColour) {
       {3, 128, 111u << 16 | 110u << 8 | 109u},
   };
   for (const Case& c : cases) {
-    constexpr int64_t advance = 4 * 20, width = advance + 16, rows = 4 * 10;
-    std::vector<uint8_t> mask(size_t(width * rows));
-    for (int64_t y = 0; y < rows; ++y) {
-      for (int64_t x = 8; x < 8 + advance; ++x) mask[size_t(y * width + x)] = c.coverage;
-    }
-    captionFace face;
-    face.channels = c.channels;
-    const captionGlyph ink{advance, c.channels == 1 ? mask : fontstore::Tint(mask, {0, 0, 0}, {217, 219, 222})};
-    panelPixels pixels;
-    pixels.fill(0x404040);
-    const captionGlyph* list[] = {&ink};
-    face.paint(pixels, 10, 10, 40, 10, list);
+    const panelPixels pixels = onGrey(c.channels, evenInk(c.channels, 20, 0, c.coverage), 10, 40);
     for (int y = 0; y < flangerHeight; ++y) {
       for (int x = 0; x < flangerWidth; ++x) {
         // Centred: the 20 inked columns are 20 to 39 of the box at 10.
@@ -208,50 +219,37 @@ TEST(FlangerPanelTest, EvenCoverageGivesEachFacesCaptionColour) {
   }
 }
 
-// Made-up glyphs inked evenly over their advance (and, for overhang, a
-// little beyond it), painted over grey: a text that fits is cropped to its
-// box; a wider one is drawn whole, centred on the box's centre.
+// A text that fits is cropped to its box; a wider one is drawn whole,
+// centred on the box's centre.
 TEST(FlangerPanelTest, AWiderTextIsDrawnWholeAroundTheBoxCentre) {
   struct Case {
     const char* why;
     int channels;
-    int64_t inkColumns;  // panel pixels of even ink from the pen start
-    int64_t overhang;    // supersampled ink columns beyond each end of the advance
-    int width;           // of the box at column 30
-    int first, last;     // the inked panel columns
+    int64_t columns;   // of the text's advance
+    int64_t overhang;  // supersampled ink columns beyond each end of the advance
+    int first, last;   // the inked panel columns, painted in a 20-pixel box at column 30
   } cases[] = {
-      {"fits exactly", 1, 20, 0, 20, 30, 49},
-      {"fits, its overhang cropped to the box", 1, 20, 4, 20, 30, 49},
-      {"fits, the classic face", 3, 20, 4, 20, 30, 49},
-      {"four pixels wider", 1, 24, 0, 20, 28, 51},
-      {"four pixels wider, the classic face", 3, 24, 0, 20, 28, 51},
-      {"five pixels wider: half a pixel right of centre", 1, 25, 0, 20, 28, 52},
-      {"wider, its overhang drawn too", 1, 24, 4, 20, 27, 52},
+      {"fits exactly", 1, 20, 0, 30, 49},
+      {"fits, its overhang cropped to the box", 1, 20, 4, 30, 49},
+      {"fits, the classic face", 3, 20, 4, 30, 49},
+      {"four pixels wider", 1, 24, 0, 28, 51},
+      {"four pixels wider, the classic face", 3, 24, 0, 28, 51},
+      {"five pixels wider: half a pixel right of centre", 1, 25, 0, 28, 52},
+      {"wider, its overhang drawn too", 1, 24, 4, 27, 52},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const int64_t advance = 4 * c.inkColumns, width = advance + 16, rows = 4 * 10;
-    std::vector<uint8_t> mask(size_t(width * rows));
-    for (int64_t y = 0; y < rows; ++y) {
-      for (int64_t x = 8 - c.overhang; x < 8 + advance + c.overhang; ++x) mask[size_t(y * width + x)] = 255;
-    }
-    captionFace face;
-    face.channels = c.channels;
-    const captionGlyph ink{advance, c.channels == 1 ? mask : fontstore::Tint(mask, {0, 0, 0}, {217, 219, 222})};
-    panelPixels pixels;
-    pixels.fill(0x404040);
-    const captionGlyph* list[] = {&ink};
-    face.paint(pixels, 30, 10, c.width, 10, list);
+    const panelPixels pixels = onGrey(c.channels, evenInk(c.channels, c.columns, c.overhang, 255), 30, 20);
     const uint32_t full = c.channels == 1 ? 221u << 16 | 218u << 8 | 216u : 222u << 16 | 219u << 8 | 217u;
     for (int y = 0; y < flangerHeight; ++y) {
       for (int x = 0; x < flangerWidth; ++x) {
         const uint32_t p = pixels[y * flangerWidth + x];
         if (y < 10 || y >= 20 || x < c.first || x > c.last) {
           ASSERT_EQ(p, 0x404040u) << x << "," << y;
-        } else if (x > c.first && x < c.last) {
-          ASSERT_EQ(p, full) << x << "," << y;  // the overhang inks the end columns partly
+        } else if (x == c.first || x == c.last) {
+          ASSERT_NE(p, 0x404040u) << x << "," << y;  // partly inked, by an overhang
         } else {
-          ASSERT_NE(p, 0x404040u) << x << "," << y;
+          ASSERT_EQ(p, full) << x << "," << y;
         }
       }
     }
@@ -262,56 +260,51 @@ TEST(FlangerPanelTest, AWiderTextIsDrawnWholeAroundTheBoxCentre) {
 // exactly as where it has room, centred on the box and clear of the Depth
 // heading.
 TEST(FlangerPanelTest, TheSpeedHeadingIsDrawnWhole) {
+  // The first and last inked columns of the heading rows, and the words of
+  // those rows from the one to the other.
+  struct ink {
+    int first = -1, last = -1;
+    std::vector<uint32_t> words;
+  };
+  auto inkOf = [](const panelPixels& p) {
+    ink k;
+    for (int x = 0; x < flangerWidth; ++x) {
+      for (int y = headingTop; y < headingTop + headingHeight; ++y) {
+        if (p[y * flangerWidth + x] == 0) continue;
+        if (k.first < 0) k.first = x;
+        k.last = x;
+      }
+    }
+    for (int y = headingTop; y < headingTop + headingHeight && k.first >= 0; ++y) {
+      for (int x = k.first; x <= k.last; ++x) k.words.push_back(p[y * flangerWidth + x]);
+    }
+    return k;
+  };
   for (bool legacy : {false, true}) {
     SCOPED_TRACE(legacy ? "classic" : "standard");
     const captionFace& face = captionFaces()[legacy ? 1 : 0];
     EXPECT_GT(face.headings[speedID].advance, captionScale * headingWidth);
-
-    // The inked columns of the heading rows, as a list of column images.
-    auto inked = [](const panelPixels& p, int from, int to) {
-      std::vector<std::vector<uint32_t>> columns;
-      for (int x = from; x < to; ++x) {
-        std::vector<uint32_t> column;
-        bool ink = false;
-        for (int y = headingTop; y < headingTop + headingHeight; ++y) {
-          column.push_back(p[y * flangerWidth + x]);
-          ink = ink || column.back() != 0;
-        }
-        if (ink || !columns.empty()) columns.push_back(column);
-      }
-      while (!columns.empty() && columns.back() == std::vector<uint32_t>(headingHeight, 0)) columns.pop_back();
-      return columns;
-    };
-    auto firstInked = [](const panelPixels& p) {
-      for (int x = 0; x < flangerWidth; ++x) {
-        for (int y = headingTop; y < headingTop + headingHeight; ++y) {
-          if (p[y * flangerWidth + x] != 0) return x;
-        }
-      }
-      return -1;
-    };
     const captionGlyph* speed[] = {&face.headings[speedID]};
-    panelPixels roomy{}, boxed{};
+    const captionGlyph* depth[] = {&face.headings[depthID]};
+    panelPixels roomy{}, boxed{}, depthAlone{};
     face.paint(roomy, 100, headingTop, captionMaxW, headingHeight, speed);
     face.paint(boxed, headingLeft[speedID], headingTop, headingWidth, headingHeight, speed);
-    const auto whole = inked(roomy, 100, 100 + captionMaxW);
-    ASSERT_FALSE(whole.empty());
-    // The roomy box crops nothing.
-    EXPECT_GT(firstInked(roomy), 100);
-    EXPECT_LT(firstInked(roomy) + int(whole.size()), 100 + captionMaxW);
-    const int first = firstInked(boxed), last = first + int(whole.size()) - 1;
-    EXPECT_EQ(inked(boxed, 0, flangerWidth), whole);
-    // Beyond both box edges, centred on the box to within a pixel.
-    EXPECT_LT(first, headingLeft[speedID]);
-    EXPECT_GE(last, headingLeft[speedID] + headingWidth);
-    EXPECT_LE(std::abs(first + last + 1 - (2 * headingLeft[speedID] + headingWidth)), 2);
+    face.paint(depthAlone, headingLeft[depthID], headingTop, headingWidth, headingHeight, depth);
+    const ink whole = inkOf(roomy), drawn = inkOf(boxed);
+    // Where it has room nothing is cropped...
+    ASSERT_GT(whole.first, 100);
+    ASSERT_LT(whole.last, 100 + captionMaxW - 1);
+    // ...and in its box it is drawn just the same, beyond both box edges,
+    // centred on the box to within a pixel.
+    EXPECT_EQ(drawn.last - drawn.first, whole.last - whole.first);
+    EXPECT_EQ(drawn.words, whole.words);
+    EXPECT_LT(drawn.first, headingLeft[speedID]);
+    EXPECT_GE(drawn.last, headingLeft[speedID] + headingWidth);
+    EXPECT_LE(std::abs(drawn.first + drawn.last + 1 - (2 * headingLeft[speedID] + headingWidth)), 2);
+    EXPECT_LT(drawn.last + 1, inkOf(depthAlone).first);
 
-    // The panel shows just that, and the Depth heading's ink starts further right.
+    // The panel shows just that left of the Depth heading, above the dials.
     render::Context ctx = flangerPanel(legacy, defaults);
-    panelPixels depth{};
-    const captionGlyph* depthHeading[] = {&face.headings[depthID]};
-    face.paint(depth, headingLeft[depthID], headingTop, headingWidth, headingHeight, depthHeading);
-    EXPECT_LT(last + 1, firstInked(depth));
     for (int y = headingTop; y < dialTop; ++y) {
       for (int x = 0; x < headingLeft[depthID]; ++x) {
         const uint32_t w = boxed[y * flangerWidth + x];
