@@ -26,9 +26,6 @@ constexpr double readoutSize = 64;
 // The caption colour (red, green, blue) that full coverage approaches.
 constexpr uint32_t captionRed = 222, captionGreen = 219, captionBlue = 217;
 
-// Floor division by a positive divisor.
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
-
 // A text's coverage cell for a box of `rows` panel rows: the text's advance
 // plus captionPad on each side, 4 x rows high, the pen on a baseline at the
 // font's ascent.
@@ -114,10 +111,11 @@ void captionFace::paint(panelPixels& pixels, int left, int top, int width, int h
     // to every column of its cells, as far as the work area (centred on the
     // box) and the panel reach; a text wider still is cropped there.
     const int64_t spare = captionMaxW - width;
-    const int64_t from = std::max({std::min<int64_t>(floorDiv(x - captionPad, captionScale), 0), -(spare / 2),
-                                   int64_t{-left}});
-    const int64_t to = std::min({std::max<int64_t>(-floorDiv(-(x + total + captionPad), captionScale), width),
-                                 width + spare - spare / 2, int64_t{flangerWidth - left}});
+    const int64_t reachLeft = (std::max<int64_t>(captionPad - x, 0) + captionScale - 1) / captionScale;
+    const int64_t reachRight = (x + total + captionPad + captionScale - 1) / captionScale;
+    const int64_t from = -std::min({reachLeft, spare / 2, int64_t{left}});
+    const int64_t to = std::min({std::max<int64_t>(reachRight, width), width + spare - spare / 2,
+                                 int64_t{flangerWidth - left}});
     x -= from * captionScale;
     left += static_cast<int>(from);
     width = static_cast<int>(to - from);
