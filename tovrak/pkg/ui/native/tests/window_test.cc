@@ -81,7 +81,8 @@ TEST_F(X11Test, OpensAMappedEmbeddedChild) {
   const struct {
     InputMask input;
     uint32_t mask;
-  } inputs[] = {{InputKeyboard, 0x22A00F}, {InputHover, 0x22A07C}, {InputHover | InputKeyboard, 0x22A07F}, {0, 0x22A00C}};
+  } inputs[] = {
+      {InputKeyboard, 0x22A00F}, {InputHover, 0x22A07C}, {InputHover | InputKeyboard, 0x22A07F}, {0, 0x22A00C}};
   for (const auto& in : inputs) {
     w->SetInput(in.input);
     settle(*w);
