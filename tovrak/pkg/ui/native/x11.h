@@ -185,6 +185,8 @@ class x11Window final : public backend {
   base::Error showBackground(xcb_pixmap_t pixmap);
   void requestPaste(xcb_atom_t target);
   void discardPaste();
+  // Routes up to limit events (and errors) that poll hands out.
+  int32_t take(int32_t limit, xcb_generic_event_t* (*poll)(xcb_connection_t*));
 
   std::unique_ptr<x11Display> d;
   Window& w;

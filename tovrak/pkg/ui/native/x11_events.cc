@@ -110,14 +110,20 @@ void sendEvent(xcb_connection_t* conn, xcb_window_t to, const E& ev) {
 int32_t x11Window::pump(int32_t limit) {
   if (popup || passive) return 0;
   roundTrip(d->conn);
-  return pumpReceived(limit);
+  return take(limit, xcb_poll_for_event);
 }
 
+// Only what is already in the connection's queue: however fast events keep
+// arriving, a drain ends.
 int32_t x11Window::pumpReceived(int32_t limit) {
   if (popup || passive) return 0;
+  return take(limit, xcb_poll_for_queued_event);
+}
+
+int32_t x11Window::take(int32_t limit, xcb_generic_event_t* (*poll)(xcb_connection_t*)) {
   int32_t count = 0;
   while (count < limit) {
-    replyPtr<xcb_generic_event_t> ev(xcb_poll_for_event(d->conn), &std::free);
+    replyPtr<xcb_generic_event_t> ev(poll(d->conn), &std::free);
     if (!ev) break;
     // An error answers an unchecked request: counted and dropped.
     if (ev->response_type != 0) d->handle(ev.get());

@@ -553,6 +553,12 @@ TEST_F(EventsTest, PumpCountsErrorsAndStopsWhenClosed) {
   EXPECT_EQ(w->PumpReceived(10), 0);
   EXPECT_EQ(sequence(conn), received + 1);
   EXPECT_EQ(events.size(), 3u);
+  // One sent since is not read without a round trip, so a drain that keeps
+  // meeting new events still ends.
+  send(e, XCB_EVENT_MASK_EXPOSURE);
+  EXPECT_EQ(w->PumpReceived(10), 0);
+  EXPECT_EQ(w->Pump(10), 1);
+  EXPECT_EQ(events.size(), 4u);
   // A handler that closes the window ends the pump at once.
   Options o;
   w.reset();
