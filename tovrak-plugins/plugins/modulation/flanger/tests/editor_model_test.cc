@@ -24,11 +24,9 @@ flangerModel attached(edition e) {
 }
 
 TEST(FlangerEditorModelTest, SpeedDialTaper) {
-  EXPECT_EQ(speedDialExp(), std::pow(2.0, static_cast<double>(-1.8f)));
-  EXPECT_NEAR(speedDialExp(), 0.2871745982409055, 1e-16);
+  EXPECT_EQ(speedDialExp(), 0.2871745982409055);
   // The dial's middle stands for about 0.9 Hz.
-  EXPECT_NEAR(dialValue(speedID, 0.5), 0.01 + 9.99 * std::pow(0.5, 1 / 0.28717), 1e-4);
-  EXPECT_NEAR(dialValue(speedID, 0.5), 0.9, 0.01);
+  EXPECT_EQ(dialValue(speedID, 0.5), 0.9039602279663086);
 }
 
 TEST(FlangerEditorModelTest, PinnedFramesAndReadouts) {
